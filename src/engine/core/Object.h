@@ -1,0 +1,110 @@
+#pragma once
+// A node of the scene tree: name, tag, layer, active flag, transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Runtime;
+
+class Object : public Tracked {
+ public:
+  Object(Runtime& runtime, std::string name);
+  ~Object() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Runtime& runtime() const { return *runtime_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return active_; }
+  // Active, and every parent is active.
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  // Objects marked keep-alive (with their children) survive every scene load.
+  void KeepAlive();
+  bool keepAlive() const;
+  // The scene number the object was loaded or created in (-1 for keep-alive objects).
+  int scene = 0;
+
+  // --- components ---
+  // Adds a component; on an active object its OnCreated and OnEnabled run before this returns.
+  Component* AddComponent(std::unique_ptr<Component> component);
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Searches this object and then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+      if (auto* t = child->object().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  // Searches this object and then its parents.
+  template <class T>
+  T* GetComponentInParent() {
+    for (Transform* t = &transform_; t; t = t->parent())
+      if (auto* found = t->object().GetComponent<T>()) return found;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  bool destroyPending() const { return destroyPending_; }
+
+  // Runtime bookkeeping: runs OnCreated/OnEnabled/OnDisabled as the hierarchy activity changes.
+  void OnHierarchyActivityMaybeChanged(bool wasActiveInHierarchy);
+
+ private:
+  friend class Runtime;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_.children())
+      child->object().CollectInChildren<T>(out, includeInactive);
+  }
+  void ActivateComponents();
+  void DeactivateComponents();
+
+  Runtime* runtime_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool keepAlive_ = false;
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#pragma once
+// The reflection registry: each component class registers, next to its definition, the fields
+// that content may set and the methods that may be called by name. Delayed calls, animation
+// events, remote calls and UI call lists dispatch through it, and asset loading sets fields
+// through it.
+//
+//   ENGINE_REFLECT(Counter) {
+//     Base<engine::Component>();           // optional: inherit a registered base's members
+//     Field("speed", &Counter::speed);
+//     Method("subtractValue", &Counter::subtractValue);
+//   }
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Routine.h"
+#include "engine/reflect/FieldCodec.h"
+#include "engine/reflect/MethodArg.h"
+
+namespace engine {
+
+class Component;
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  // Sets the field from asset JSON; false with `error` when the value does not fit.
+  std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> set;
+  // The field's value as JSON (for field access by name); null when it has no plain form.
+  std::function<nlohmann::json(const Component&)> get;
+};
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const MethodArg&)> invoke;
+  // Set for methods that return a routine: the routine is started on the component.
+  std::function<Routine(Component&, const MethodArg&)> routine;
+  // Converts the argument to the method's kind and calls it; false with `error` when it cannot.
+  bool Call(Component& target, const MethodArg& given, std::string& error) const;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::optional<std::type_index> base;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const MethodInfo* FindMethod(std::string_view methodName) const;
+};
+
+class Registry {
+ public:
+  static const ClassInfo* Find(std::string_view name);
+  static const ClassInfo* Find(std::type_index type);
+  // Refuses (and logs) a second class of the same name.
+  static void Add(ClassInfo info);
+  static std::vector<std::string> ClassNames();
+};
+
+// Converts a method argument to the kind a method takes; nullopt when it cannot.
+std::optional<MethodArg> ConvertArg(const MethodArg& given, ArgKind wanted);
+
+template <class A> struct ArgTraits;
+template <> struct ArgTraits<int> { static constexpr ArgKind kind = ArgKind::Int; };
+template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; };
+template <> struct ArgTraits<bool> { static constexpr ArgKind kind = ArgKind::Bool; };
+template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::String; };
+template <> struct ArgTraits<Ref<Object>> { static constexpr ArgKind kind = ArgKind::Object; };
+template <> struct ArgTraits<TemplateRef> { static constexpr ArgKind kind = ArgKind::Template; };
+template <> struct ArgTraits<Vector3> { static constexpr ArgKind kind = ArgKind::Vector3; };
+
+template <class T>
+class ClassBuilder {
+ public:
+  ClassInfo info;
+
+  template <class B>
+  void Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info.base = std::type_index(typeid(B));
+  }
+
+  template <class F>
+  void Field(std::string fieldName, F T::*member) {
+    FieldInfo f;
+    f.name = std::move(fieldName);
+    f.typeName = FieldCodec<F>::TypeName();
+    f.set = [member](Component& c, const nlohmann::json& value, LoadContext& ctx, std::string& error) {
+      return FieldCodec<F>::Set(static_cast<T&>(c).*member, value, ctx, error);
+    };
+    f.get = [member](const Component& c) { return FieldCodec<F>::Get(static_cast<const T&>(c).*member); };
+    info.fields.push_back(std::move(f));
+  }
+
+  void Method(std::string methodName, void (T::*m)()) {
+    MethodInfo mi;
+    mi.name = std::move(methodName);
+    mi.invoke = [m](Component& c, const MethodArg&) { (static_cast<T&>(c).*m)(); };
+    info.methods.push_back(std::move(mi));
+  }
+  template <class A>
+  void Method(std::string methodName, void (T::*m)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    MethodInfo mi;
+    mi.name = std::move(methodName);
+    mi.arg = ArgTraits<Arg>::kind;
+    mi.invoke = [m](Component& c, const MethodArg& a) { (static_cast<T&>(c).*m)(std::get<Arg>(a)); };
+    info.methods.push_back(std::move(mi));
+  }
+  void Method(std::string methodName, Routine (T::*m)()) {
+    MethodInfo mi;
+    mi.name = std::move(methodName);
+    mi.routine = [m](Component& c, const MethodArg&) { return (static_cast<T&>(c).*m)(); };
+    info.methods.push_back(std::move(mi));
+  }
+  template <class A>
+  void Method(std::string methodName, Routine (T::*m)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    MethodInfo mi;
+    mi.name = std::move(methodName);
+    mi.arg = ArgTraits<Arg>::kind;
+    mi.routine = [m](Component& c, const MethodArg& a) { return (static_cast<T&>(c).*m)(std::get<Arg>(a)); };
+    info.methods.push_back(std::move(mi));
+  }
+};
+
+template <class T, class Builder>
+bool RegisterClass(const char* name) {
+  Builder builder;
+  builder.info.name = name;
+  builder.info.type = std::type_index(typeid(T));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    builder.info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  Registry::Add(std::move(builder.info));
+  return true;
+}
+
+}  // namespace engine
+
+#define ENGINE_REFLECT_NAMED(Type, Name)                                              \
+  namespace {                                                                         \
+  struct Type##Reflection : ::engine::ClassBuilder<Type> {                            \
+    Type##Reflection();                                                               \
+  };                                                                                  \
+  [[maybe_unused]] const bool Type##Registered =                                      \
+      ::engine::RegisterClass<Type, Type##Reflection>(Name);                          \
+  }                                                                                   \
+  Type##Reflection::Type##Reflection()
+
+#define ENGINE_REFLECT(Type) ENGINE_REFLECT_NAMED(Type, #Type)

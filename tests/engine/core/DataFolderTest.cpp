@@ -1,0 +1,188 @@
+#include "engine/core/DataFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("vantor-datafolder-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+    DataFolder::SetPath({});
+  }
+
+  static void WriteRaw(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  static std::string ReadRaw(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(DataFolderTest, DefaultPathFollowsTheEnvironment) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> xdg, home;
+    fs::path expected;
+  };
+  const std::vector<Case> cases = {
+      {"xdg wins", "/x/data", "/h", "/x/data/vantor"},
+      {"empty xdg", "", "/h", "/h/.local/share/vantor"},
+      {"unset xdg", std::nullopt, "/h", "/h/.local/share/vantor"},
+      {"relative xdg ignored", "rel/data", "/h", "/h/.local/share/vantor"},
+      {"nothing set", std::nullopt, std::nullopt, "./vantor-data"},
+      {"empty home", std::nullopt, "", "./vantor-data"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DataFolder::DefaultPath(), c.expected) << c.name;
+  }
+}
+
+TEST_F(DataFolderTest, PathCreatesTheFolderOnFirstUse) {
+  const fs::path folder = dir_ / "a" / "b";
+  DataFolder::SetPath(folder);
+  EXPECT_FALSE(fs::exists(folder));  // only on use
+  EXPECT_EQ(DataFolder::Path(), folder);
+  EXPECT_TRUE(fs::is_directory(folder));
+
+  // A folder that cannot be made is reported, not fatal.
+  WriteRaw(dir_ / "plain", "x");
+  DataFolder::SetPath(dir_ / "plain" / "sub");
+  LogCapture log;
+  EXPECT_EQ(DataFolder::Path(), dir_ / "plain" / "sub");
+  EXPECT_EQ(log.Count(LogLevel::Error, "data folder"), 1u);
+}
+
+TEST_F(DataFolderTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+  const fs::path file = dir_ / "record.bin";
+  ASSERT_TRUE(WriteFileAtomic(file, std::string_view("first version, longer")));
+  ASSERT_TRUE(WriteFileAtomic(file, std::string_view("second")));
+  EXPECT_EQ(ReadRaw(file), "second");  // truncated, not overlaid
+
+  const std::vector<uint8_t> bytes = {0, 1, 0xFF, 0, 'z'};
+  ASSERT_TRUE(WriteFileAtomic(file, std::span<const uint8_t>(bytes)));
+  EXPECT_EQ(ReadRaw(file), std::string("\0\1\xFF\0z", 5));
+
+  ASSERT_TRUE(WriteFileAtomic(file, std::string_view()));
+  EXPECT_EQ(fs::file_size(file), 0u);
+
+  EXPECT_FALSE(fs::exists(dir_ / "record.bin.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFolderTest, FailedAtomicWriteKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> setup;  // returns the target; may break things
+    bool needsPermissions;  // root ignores permission bits
+  };
+  const std::vector<Case> cases = {
+      {"temporary path is a directory",
+       [](const fs::path& dir) {
+         WriteRaw(dir / "f", "old");
+         fs::create_directory(dir / "f.tmp");
+         return dir / "f";
+       },
+       false},
+      {"target is a directory",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "f" / "inner");
+         return dir / "f";
+       },
+       false},
+      {"folder is missing", [](const fs::path& dir) { return dir / "missing" / "f"; }, false},
+      {"folder is not writable",
+       [](const fs::path& dir) {
+         WriteRaw(dir / "f", "old");
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+         return dir / "f";
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && ::geteuid() == 0) continue;
+    const fs::path caseDir = dir_ / c.name;
+    fs::create_directories(caseDir);
+    const fs::path target = c.setup(caseDir);
+    const bool wasFile = fs::is_regular_file(target);
+
+    LogCapture log;
+    EXPECT_FALSE(WriteFileAtomic(target, std::string_view("new")));
+    EXPECT_EQ(log.Count(LogLevel::Error, target.string()), 1u);
+
+    fs::permissions(caseDir, fs::perms::owner_all, fs::perm_options::add);
+    if (wasFile) {
+      EXPECT_EQ(ReadRaw(target), "old");
+    }
+    if (fs::is_directory(target)) {
+      EXPECT_TRUE(fs::exists(target / "inner"));
+    }
+    fs::path temp = target;
+    temp += ".tmp";
+    // A temporary file of ours never stays; a directory that was there already is not removed.
+    EXPECT_EQ(fs::exists(temp), std::string(c.name) == "temporary path is a directory");
+  }
+}
+
+TEST_F(DataFolderTest, ReadWholeFile) {
+  const std::string content("line\n\0binary", 12);
+  WriteRaw(dir_ / "f", content);
+  WriteRaw(dir_ / "empty", "");
+
+  LogCapture log;
+  EXPECT_EQ(ReadWholeFile(dir_ / "f"), content);
+  EXPECT_EQ(ReadWholeFile(dir_ / "empty"), "");
+  EXPECT_EQ(ReadWholeFile(dir_ / "missing"), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(dir_ / "missing" / "deeper"), std::nullopt);
+  EXPECT_TRUE(log.entries().empty()) << "a missing file is not an error";
+
+  EXPECT_EQ(ReadWholeFile(dir_), std::nullopt);  // a directory cannot be read as a file
+  EXPECT_EQ(log.Count(LogLevel::Error, dir_.string()), 1u);
+}
+
+}  // namespace
+}  // namespace engine
