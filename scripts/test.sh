@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test in the debug and the sanitizer builds,
-# and runs each fuzz target for a bounded time.
+# runs each fuzz target for a bounded time, and prints the benchmark figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps
@@ -31,3 +31,11 @@ for target in "${targets[@]}"; do
   "$target" -max_total_time="$per_target" -print_final_stats=0 "$corpus" $seeds 2>&1 | tail -n 3
 done
 echo "fuzz: no findings"
+
+echo "== benchmarks (release build; figures are printed, never asserted)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+for bench in build/release/bench_*; do
+  [ -x "$bench" ] || continue
+  "$bench" --benchmark_min_time=0.05 2>&1 | grep -E "^(BM_|Benchmark)"
+done
