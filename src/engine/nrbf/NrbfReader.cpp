@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <type_traits>
 #include <unordered_map>
@@ -24,9 +25,15 @@ const Array* Value::AsArray() const {
   return p ? p->get() : nullptr;
 }
 
-std::string_view Value::KindName() const {
-  static constexpr std::string_view kNames[] = {"null", "primitive", "string", "object", "array"};
-  return kNames[data.index()];
+std::string_view Value::TypeName() const {
+  static constexpr std::string_view kKinds[] = {"null", "primitive", "string", "object", "array"};
+  // In the order of the Primitive alternatives.
+  static constexpr std::string_view kPrimitives[] = {
+      "Boolean", "Byte",   "SByte",  "Int16", "UInt16",   "Int32",   "UInt32",  "Int64",
+      "UInt64",  "Single", "Double", "Char",  "Decimal", "TimeSpan", "DateTime"};
+  static_assert(std::size(kPrimitives) == std::variant_size_v<Primitive>);
+  if (const Primitive* p = AsPrimitive()) return kPrimitives[p->index()];
+  return kKinds[data.index()];
 }
 
 const Value* Object::Find(std::string_view name) const {
@@ -50,12 +57,12 @@ enum class Kind : uint8_t { Any, String, Object, Array };
 
 constexpr std::string_view KindText(Kind kind) {
   switch (kind) {
-    case Kind::Any: return "value";
-    case Kind::String: return "string";
-    case Kind::Object: return "object";
-    case Kind::Array: return "array";
+    case Kind::Any: return "a value";
+    case Kind::String: return "a string";
+    case Kind::Object: return "an object";
+    case Kind::Array: return "an array";
   }
-  return "value";
+  return "a value";
 }
 
 Kind ExpectedKind(SlotType type) {
@@ -564,7 +571,7 @@ class StreamReader {
       const size_t start = pos_ - 1;
       const Kind expect = ExpectedKind(type);
       auto refuse = [&](std::string_view found) {
-        return FailAt(start, "a " + std::string(found) + " record where a " +
+        return FailAt(start, "a " + std::string(found) + " record where " +
                                  std::string(KindText(expect)) + " is expected");
       };
       int32_t id;
@@ -647,8 +654,8 @@ class StreamReader {
         return FailAt(link.offset, "reference to unknown object id " + std::to_string(link.target));
       const Kind kind = nodes_[found->second].kind;
       if (link.expect != Kind::Any && link.expect != kind)
-        return FailAt(link.offset, "object id " + std::to_string(link.target) + " is a " +
-                                       std::string(KindText(kind)) + " where a " +
+        return FailAt(link.offset, "object id " + std::to_string(link.target) + " is " +
+                                       std::string(KindText(kind)) + " where " +
                                        std::string(KindText(link.expect)) + " is expected");
       targets[i] = found->second;
     }

@@ -113,8 +113,9 @@ struct Value {
   const std::string* AsString() const;
   const Object* AsObject() const;
   const Array* AsArray() const;
-  // "null", "primitive", "string", "object" or "array", for messages.
-  std::string_view KindName() const;
+  // "null", "string", "object", "array" or the primitive's type ("Int32", "Single", ...), for
+  // messages.
+  std::string_view TypeName() const;
 };
 
 // The description a class record gives; shared by every object that reuses it.
