@@ -187,9 +187,9 @@ struct FieldCodec<Ref<T>> {
     if (v.is_null()) return f.reset(), true;
     std::string place = ctx.place;
     ctx.Defer([&f, &ctx, path, place] {
+      ctx.place = place;
       Object* target = ctx.ResolveObject(path);
       if (!target) {
-        ctx.place = place;
         ctx.Fail("no object at path '" + path + "'");
         return;
       }
@@ -198,7 +198,6 @@ struct FieldCodec<Ref<T>> {
       } else {
         T* component = target->template GetComponent<T>();
         if (!component) {
-          ctx.place = place;
           ctx.Fail("object '" + path + "' has no component of the field's type");
           return;
         }
