@@ -73,15 +73,11 @@ void Runtime::Step(float unscaledSeconds) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PollInput();
+  // First frames run before the physics steps too, so that a component is set up before its
+  // first physics step or contact; the second pass catches components enabled during physics.
+  RunFirstFrames();
   RunFixedSteps();
-
-  const int64_t frame = t.frameCount;
-  ForEachComponent([frame](Component& c) {
-    if (!c.life_.started && c.life_.createdFrame < frame) {
-      c.life_.started = true;
-      c.OnFirstFrame();
-    }
-  });
+  RunFirstFrames();
   ForEachComponent([](Component& c) {
     if (c.life_.started) c.OnFrame();
   });
@@ -93,6 +89,16 @@ void Runtime::Step(float unscaledSeconds) {
   });
   ResumeRoutines(true);
   DestructionPass();
+}
+
+void Runtime::RunFirstFrames() {
+  const int64_t frame = time_.frameCount;
+  ForEachComponent([frame](Component& c) {
+    if (!c.life_.started && c.life_.createdFrame < frame) {
+      c.life_.started = true;
+      c.OnFirstFrame();
+    }
+  });
 }
 
 void Runtime::StepFrames(int frames, float unscaledSeconds) {

@@ -3,10 +3,12 @@
 //
 // One frame (Step):
 //   1. systems poll input; a pending scene load advances
-//   2. as many fixed physics steps (0.02 s of scaled time) as the scaled time allows; each runs
+//   2. OnFirstFrame of every component due for it (so it is set up before physics)
+//      then as many fixed physics steps (0.02 s of scaled time) as the scaled time allows; each runs
 //      OnPhysicsStep of every started, enabled component, then the systems' physics step
 //      (move bodies, resolve contacts, contact callbacks)
-//   3. OnFirstFrame of every component due for it, then OnFrame of every enabled component
+//   3. OnFirstFrame of components that became due during physics, then OnFrame of every
+//      enabled component
 //   4. routines whose wait is over resume
 //   5. delayed calls that are due run (in due-time order, equal times in scheduling order)
 //   6. systems advance state machines (transitions, animation events, state hooks)
@@ -174,6 +176,7 @@ class Runtime {
   };
 
   void RunFixedSteps();
+  void RunFirstFrames();
   template <class F>
   void ForEachComponent(F&& f);
   void ResumeRoutines(bool endOfFrame);

@@ -1,0 +1,150 @@
+#include "engine/physics/Volume.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Reflection.h"
+
+namespace engine {
+namespace {
+
+std::atomic<uint32_t> g_nextVolumeId{1};
+
+// Position, rotation and lossy scale of a transform, in one walk up the tree.
+void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale) {
+  const Transform* chain[32];
+  int depth = 0;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    if (depth == 32) {  // unusually deep: let the transform work it out
+      position = t.position();
+      rotation = t.rotation();
+      scale = t.lossyScale();
+      return;
+    }
+    chain[depth++] = p;
+  }
+  position = chain[depth - 1]->localPosition();
+  rotation = chain[depth - 1]->localRotation();
+  scale = chain[depth - 1]->localScale();
+  for (int i = depth - 2; i >= 0; --i) {
+    const Transform& c = *chain[i];
+    position = position + rotation * Vector3::Scale(scale, c.localPosition());
+    rotation = rotation * c.localRotation();
+    scale = Vector3::Scale(scale, c.localScale());
+  }
+}
+
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+Volume::Volume() : id_(g_nextVolumeId.fetch_add(1, std::memory_order_relaxed)) {}
+
+Volume::~Volume() {
+  if (world_) world_->ForgetVolume(*this);
+}
+
+void Volume::OnEnabled() {
+  CheckValues();
+  world_ = &runtime().GetSystem<PhysicsWorld>();
+  world_->AddVolume(*this);
+}
+
+void Volume::OnDisabled() {
+  if (world_) world_->RemoveVolume(*this);
+}
+
+WorldShape Volume::worldShape() const {
+  Vector3 position, scale;
+  Quaternion rotation;
+  WorldPose(transform(), position, rotation, scale);
+  return Build(position, rotation, scale);
+}
+
+Body* Volume::attachedBody() const {
+  for (const Transform* t = &transform(); t; t = t->parent())
+    for (Body* b : t->object().GetComponents<Body>())
+      if (b->enabled()) return b;
+  return nullptr;
+}
+
+void Volume::WarnValue(const char* field, float value) const {
+  Log::Warning(className() + " on '" + name() + "': " + field + " " + std::to_string(value) +
+               (std::isfinite(value) ? " is negative; its size is used" : " is not finite; the volume is left out"));
+}
+
+// --- shapes ---------------------------------------------------------------------------------------
+
+WorldShape BoxVolume::Build(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
+  const Vector3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f,
+                     std::fabs(size.z * scale.z) * 0.5f};
+  return WorldShape::Box(WorldCenter(position, rotation, scale), half, rotation * Vector3::right(),
+                         rotation * Vector3::up(), rotation * Vector3::forward());
+}
+
+void BoxVolume::CheckValues() const {
+  for (int i = 0; i < 3; ++i)
+    if (!(size[i] >= 0.f) || !std::isfinite(size[i])) WarnValue("size", size[i]);
+}
+
+WorldShape SphereVolume::Build(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
+  const float s = std::max(MaxAbs(scale.x, scale.y), std::fabs(scale.z));
+  return WorldShape::Sphere(WorldCenter(position, rotation, scale), std::fabs(radius) * s);
+}
+
+void SphereVolume::CheckValues() const {
+  if (!(radius >= 0.f) || !std::isfinite(radius)) WarnValue("radius", radius);
+}
+
+WorldShape CapsuleVolume::Build(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
+  const int axis = std::clamp(static_cast<int>(direction), 0, 2);
+  const float radiusScale = MaxAbs(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+  const float r = std::fabs(radius) * radiusScale;
+  const float halfHeight = std::fabs(height * scale[axis]) * 0.5f;
+  const float inner = std::max(0.f, halfHeight - r);
+  Vector3 local;
+  local[axis] = 1.f;
+  const Vector3 along = rotation * local * inner;
+  const Vector3 c = WorldCenter(position, rotation, scale);
+  return WorldShape::Capsule(c - along, c + along, r);
+}
+
+void CapsuleVolume::CheckValues() const {
+  if (!(radius >= 0.f) || !std::isfinite(radius)) WarnValue("radius", radius);
+  if (!(height >= 0.f) || !std::isfinite(height)) WarnValue("height", height);
+}
+
+}  // namespace engine
+
+using engine::BoxVolume;
+using engine::CapsuleVolume;
+using engine::SphereVolume;
+using engine::Volume;
+
+ENGINE_REFLECT(Volume) {
+  Field("isTrigger", &Volume::isTrigger);
+  Field("center", &Volume::center);
+}
+
+ENGINE_REFLECT(BoxVolume) {
+  Base<Volume>();
+  Field("size", &BoxVolume::size);
+}
+
+ENGINE_REFLECT(SphereVolume) {
+  Base<Volume>();
+  Field("radius", &SphereVolume::radius);
+}
+
+ENGINE_REFLECT(CapsuleVolume) {
+  Base<Volume>();
+  Field("radius", &CapsuleVolume::radius);
+  Field("height", &CapsuleVolume::height);
+  Field("direction", &CapsuleVolume::direction);
+}
