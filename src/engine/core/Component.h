@@ -91,6 +91,8 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Runtime;
+  // Places its state hooks on its own object without adding them to the object's list.
+  friend class StateMachine;
   Object* object_ = nullptr;
   bool enabled_ = true;
   LifeState life_;
