@@ -1,0 +1,218 @@
+#include "core/AnimatorStatesManager.h"
+
+#include <set>
+
+#include "core/ButtonAttack.h"
+#include "core/ButtonsController.h"
+#include "core/GameController.h"
+#include "core/StatsController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/reflect/Reflection.h"
+#include "online/OnlineManager.h"
+
+namespace vantor {
+namespace {
+
+// Longest state name a remote call may ask for; longer texts are not state names.
+constexpr size_t kMaxStateName = 200;
+
+bool StateOnAnyLayer(const engine::StateMachine& machine, std::string_view state) {
+  for (int layer = 0; layer < machine.layerCount(); ++layer)
+    if (machine.HasState(layer, state)) return true;
+  return false;
+}
+
+// The first component of class `className` on `object` that offers `method`.
+engine::Component* WithMethod(const engine::Object& object, std::string_view className, std::string_view method) {
+  for (const auto& c : object.components())
+    if (c->className() == className && c->HasMethod(method)) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
+// --- shared queries ---
+
+bool AnimatorStatesManager::IsMainFighter(const engine::Object& fighter) {
+  GameController* controller = GameController::i.get();
+  return controller && controller->MainCharacter && controller->MainCharacter->layer == fighter.layer;
+}
+
+bool AnimatorStatesManager::IsMainFighter() const { return IsMainFighter(object()); }
+
+bool AnimatorStatesManager::OnlineBattle() { return GameController::i && GameController::i->online; }
+
+bool AnimatorStatesManager::IsSpectatorClient() {
+  return OnlineManager::IsConnectedToService() && OnlineManager::i && OnlineManager::i->IsSpectator();
+}
+
+bool AnimatorStatesManager::OwnsFighter(const engine::Object&) {
+  // Network copies of fighters come with the multiplayer client; every fighter is this client's.
+  return true;
+}
+
+std::vector<std::string> AnimatorStatesManager::CheckStateMachine(const engine::StateMachineAsset& asset) {
+  std::vector<std::string> problems;
+  for (const ParameterSpec& p : kParameters) {
+    int index = asset.FindParameter(p.name);
+    if (index < 0) {
+      problems.push_back("missing parameter '" + std::string(p.name) + "' (" + engine::ParameterKindName(p.kind) + ")");
+      continue;
+    }
+    engine::ParameterKind kind = asset.parameters()[static_cast<size_t>(index)].kind;
+    if (kind != p.kind)
+      problems.push_back("parameter '" + std::string(p.name) + "' is " + engine::ParameterKindName(kind) +
+                         ", expected " + engine::ParameterKindName(p.kind));
+  }
+  if (asset.layers().empty()) {
+    problems.push_back("no layers");
+    return problems;
+  }
+  for (std::string_view state : kStates)
+    if (asset.FindState(0, state) < 0) problems.push_back("layer 0 has no state '" + std::string(state) + "'");
+  // States are played by name on whichever layer has them, and an online copy is told the clip
+  // of a state: a name must therefore lead to one state, whose clip carries that same name. A
+  // state of this machine is its clip, so a name found on two layers is the one way to break it.
+  std::set<std::string, std::less<>> seen;
+  for (const engine::LayerDef& layer : asset.layers())
+    for (const engine::StateDef& state : layer.states)
+      if (!seen.insert(state.name).second)
+        problems.push_back("state name '" + state.name + "' is used on more than one layer");
+  return problems;
+}
+
+void AnimatorStatesManager::OnCreated() {
+  if (!anim) anim = GetComponent<engine::StateMachine>();
+  if (!anim || !anim->asset) {
+    engine::Log::Error("AnimatorStatesManager on '" + object().name + "': the fighter has no state machine");
+    return;
+  }
+  // One check per asset and run: every fighter of a battle shares the same few machines.
+  static std::set<std::string> checked;
+  if (!checked.insert(anim->asset->file()).second) return;
+  for (const std::string& problem : CheckStateMachine(*anim->asset))
+    engine::Log::Error("Fighter state machine " + anim->asset->name() + ": " + problem);
+}
+
+bool AnimatorStatesManager::CallOnFighter(std::string_view className, std::string_view method,
+                                          const engine::MethodArg& arg) {
+  engine::Component* target = WithMethod(object(), className, method);
+  return target && target->CallMethod(method, arg);
+}
+
+// --- animation events ---
+
+void AnimatorStatesManager::Stunned() {
+  if (anim) anim->SetBool("Stunned", true);
+}
+
+void AnimatorStatesManager::Hit() {
+  if (anim) anim->SetTrigger("Hit");
+}
+
+void AnimatorStatesManager::Falling() {
+  if (anim) anim->SetTrigger("Falling");
+}
+
+void AnimatorStatesManager::Block() {
+  if (anim) anim->SetTrigger("Block");
+}
+
+void AnimatorStatesManager::NoDelay() {
+  if (!anim || !awakening) return;
+  if (OnlineBattle() && !OwnsFighter(object())) return;
+  anim->SetTrigger("NoDelay");
+}
+
+void AnimatorStatesManager::AwakeningStart() {
+  awakening = true;
+  // The aura and the special meter's drain come with the elemental powers; the fighter's own
+  // aura component and the battle's meter are reached by name so that they join in when present.
+  CallOnFighter("AuraController", "StartAura");
+  // The damage meter's camera shake (magnitude 4, roughness 3, fade-in 0, fade-out 2) joins here.
+  if (IsMainFighter()) {
+    for (const auto& o : runtime().objects()) {
+      if (!o->activeInHierarchy()) continue;
+      if (engine::Component* meter = WithMethod(*o, "SpecialAtk", "DechargeSpecial")) {
+        meter->CallMethod("DechargeSpecial", 20.f);
+        break;
+      }
+    }
+  }
+}
+
+void AnimatorStatesManager::SumonLandAttack() {
+  if (!LandAtk) return;
+  CallOnFighter("SummonAttack", "Create", LandAtk);
+}
+
+void AnimatorStatesManager::SendAnimation() {
+  // Online, on the owning client, the multiplayer client sends "PlayAnimation" with the clip now
+  // playing on layer 0 (its StateInfo::clipName) to the other clients. Offline nothing is sent.
+}
+
+void AnimatorStatesManager::ChangeAtk(std::string atk) {
+  if (IsSpectatorClient() || !anim) return;
+  if (!anim->HasParameter(atk)) {
+    engine::Log::Warning("ChangeAtk on '" + object().name + "': no parameter '" + atk + "'");
+    return;
+  }
+  const int current = anim->GetInteger(atk);
+  const int value = current >= 1 ? 0 : current + 1;
+  anim->SetInteger(atk, value);
+  for (std::string_view name : kAttackSetParameters) anim->SetInteger(name, value);
+  if (IsMainFighter()) {
+    if (ButtonsController::i && ButtonsController::i->buttonAttackA) {
+      if (value != 0)
+        ButtonsController::i->buttonAttackA->ChangeToX();
+      else
+        ButtonsController::i->buttonAttackA->ChangeToA();
+    }
+    if (StatsController::i) StatsController::i->ChangeColorIcon(value, "A", false);
+    // Online, the multiplayer client sends "OnlineChangeColorIcon" (value, "A") to the others here.
+  } else if (!OnlineBattle()) {
+    if (StatsController::i) StatsController::i->ChangeColorIcon(value, "A", true);
+  }
+}
+
+// --- remote-call handlers ---
+
+void AnimatorStatesManager::PlayAnimation(std::string animation) {
+  if (!anim) return;
+  if (animation.empty() || animation.size() > kMaxStateName || !StateOnAnyLayer(*anim, animation)) {
+    engine::Log::Warning("PlayAnimation on '" + object().name + "': no state '" +
+                         animation.substr(0, kMaxStateName) + "'");
+    return;
+  }
+  anim->Play(animation, -1, 0.f);
+}
+
+void AnimatorStatesManager::OnlineChangeColorIcon(int color, std::string button) {
+  if (!StatsController::i) return;
+  if (!IsSpectatorClient()) {
+    StatsController::i->ChangeColorIcon(color, button, true);
+    return;
+  }
+  // A spectator shows the icon on the side of the fighter's owner in the room's player list; the
+  // owner of a network copy comes with the multiplayer client, until then the call is ignored.
+}
+
+ENGINE_REFLECT(AnimatorStatesManager) {
+  Field("anim", &AnimatorStatesManager::anim);
+  Field("LandAtk", &AnimatorStatesManager::LandAtk);
+  Field("death", &AnimatorStatesManager::death);
+  Field("awakening", &AnimatorStatesManager::awakening);
+  Method("Stunned", &AnimatorStatesManager::Stunned);
+  Method("Hit", &AnimatorStatesManager::Hit);
+  Method("Falling", &AnimatorStatesManager::Falling);
+  Method("Block", &AnimatorStatesManager::Block);
+  Method("NoDelay", &AnimatorStatesManager::NoDelay);
+  Method("AwakeningStart", &AnimatorStatesManager::AwakeningStart);
+  Method("SumonLandAttack", &AnimatorStatesManager::SumonLandAttack);
+  Method("SendAnimation", &AnimatorStatesManager::SendAnimation);
+  Method("ChangeAtk", &AnimatorStatesManager::ChangeAtk);
+  Method("PlayAnimation", &AnimatorStatesManager::PlayAnimation);
+}
+
+}  // namespace vantor

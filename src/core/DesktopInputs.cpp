@@ -1,0 +1,61 @@
+#include "core/DesktopInputs.h"
+
+#include "core/AnimatorStatesManager.h"
+#include "core/BattleSceneSingleton.h"
+#include "core/Counter.h"
+#include "core/GameController.h"
+#include "core/MobileInputs.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+bool DesktopInputs::CountdownPassed() {
+  auto* registry = BattleSceneSingleton::i.get();
+  Counter* counter = registry ? registry->counter.get() : nullptr;
+  // The countdown object is removed one step after "GO!" (and a spectator has none).
+  return !counter || counter->value < 0.f;
+}
+
+void DesktopInputs::OnCreated() {
+  if (!anim) anim = GetComponent<engine::StateMachine>();
+}
+
+void DesktopInputs::Actions(float x, float z, float a, float j, float s) {
+  if (!anim) return;
+  anim->SetFloat("Horizontal", x);
+  anim->SetFloat("Vertical", z);
+  MobileInputs::Walk(object(), *anim, anim->GetFloat("Horizontal"), anim->GetFloat("Vertical"), speed,
+                     engine::Time::deltaTime());
+  if (a != 1.f)
+    anim->SetBool("Attack", false);
+  else if (CountdownPassed())
+    anim->SetBool("Attack", true);
+  if (s == 1.f && GameController::i) GameController::i->Special();
+  anim->SetBool("Jump", j == 1.f);
+}
+
+void DesktopInputs::OnFrame() {
+  if (AnimatorStatesManager::IsSpectatorClient()) return;
+  GameController* controller = GameController::i.get();
+  if (controller && controller->OpponentCharacter && controller->OpponentCharacter->layer == object().layer)
+    return;
+  if (engine::Input::GetKeyUp(engine::KeyCode::J) && controller) controller->Special();
+  if (engine::Input::GetKeyUp(engine::KeyCode::K) && anim) anim->Play("Taunt2");
+  if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;
+  Actions(engine::Input::GetAxis(horizontal), engine::Input::GetAxis(vertical), engine::Input::GetAxis(fire),
+          engine::Input::GetAxis(jump), engine::Input::GetAxis(Special));
+}
+
+ENGINE_REFLECT(DesktopInputs) {
+  Field("speed", &DesktopInputs::speed);
+  Field("anim", &DesktopInputs::anim);
+  Field("horizontal", &DesktopInputs::horizontal);
+  Field("vertical", &DesktopInputs::vertical);
+  Field("fire", &DesktopInputs::fire);
+  Field("jump", &DesktopInputs::jump);
+  Field("Special", &DesktopInputs::Special);
+}
+
+}  // namespace vantor

@@ -1,0 +1,575 @@
+#include "core/GameController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/AnimatorStatesManager.h"
+#include "core/BattleSceneSingleton.h"
+#include "core/CameraManager.h"
+#include "core/CharactersManager.h"
+#include "core/Counter.h"
+#include "core/Description.h"
+#include "core/DesktopInputs.h"
+#include "core/GraphicsManager.h"
+#include "core/GuestPlayer.h"
+#include "core/HostPlayer.h"
+#include "core/LevelChanger.h"
+#include "core/LookAt.h"
+#include "core/MobileInputs.h"
+#include "core/ModeWidgets.h"
+#include "core/Notifications.h"
+#include "core/Score.h"
+#include "core/StatsController.h"
+#include "cpu/AIToggle.h"
+#include "engine/app/Application.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflection.h"
+#include "engine/ui/Button.h"
+#include "online/BattleUIManager.h"
+#include "online/OnlineManager.h"
+#include "online/RCPManager.h"
+
+namespace vantor {
+
+engine::Ref<GameController> GameController::i;
+
+namespace {
+
+constexpr int kStageCount = 7;
+
+// --- the multiplayer service as the battle start uses it -----------------------------------------
+// The stand-in has no service: a remote call "to all" reaches this client only (the sender is one
+// of all), a call to another client reaches nobody, the server time is this client's clock, a
+// networked object is created as a local one, and there are no networked objects to clear.
+
+void SendToAll(engine::Component& view, std::string_view method, const engine::MethodArg& arg = {}) {
+  view.CallMethod(method, arg);
+}
+
+void SendToPlayer1(std::string_view method) {
+  engine::Log::Info(std::string("Online: '") + std::string(method) + "' has no service to go through");
+}
+
+int ServerTimeMs() {
+  return static_cast<int>(engine::Runtime::Current().time().realtimeSinceStartup * 1000.0);
+}
+
+engine::Object* InstantiateNetworked(const engine::TemplateRef& t, engine::Vector3 position,
+                                     engine::Quaternion rotation) {
+  return engine::Instantiate(t, position, rotation);
+}
+
+void DestroyAllNetworkedObjects() {}
+
+bool IsMasterClient(const OnlineManager& online) { return online.IsPlayer1(); }
+
+// The local player as the service lists it (the stand-in has no player list).
+OnlinePlayer LocalPlayer() { return OnlinePlayer{}; }
+
+std::optional<OnlinePlayer> RoomPlayer(size_t /*index*/) { return std::nullopt; }
+
+// -------------------------------------------------------------------------------------------------
+
+bool OfflineTimeScaleMode() {
+  // Battles against the computer stop the game while paused; online and LAN battles go on.
+  return CurrentGameMode() != GameMode::LocalMultiplayer && !OnlineManager::IsConnectedToService();
+}
+
+// "?" becomes a fighter other than `avoid` (the other side's) through the roster service, or
+// straight from the roster while that service has not registered yet.
+std::string ResolveRandom(const std::string& name, const std::string& avoid) {
+  if (CharactersManager::i) return CharactersManager::i->RemoveRandom(name);
+  if (name != CharactersManager::kRandom) return name;
+  std::vector<std::string> candidates;
+  for (std::string_view n : CharactersManager::kRoster)
+    if (n != CharactersManager::kRandom && n != avoid) candidates.emplace_back(n);
+  return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+}
+
+// Copies a room property into the stored setting of the same name when it lies in lo..hi.
+void CopyRoomSetting(const OnlineManager& online, const std::string& key, int lo, int hi) {
+  const int value = online.GetRoomPropAsInt(key);
+  if (value < lo || value > hi) {
+    engine::Log::Warning("Online battle: room setting '" + key + "' = " + std::to_string(value) +
+                         " is outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; ignored");
+    return;
+  }
+  engine::Settings::SetInt(key, value);
+}
+
+BattleSceneSingleton* Registry() { return BattleSceneSingleton::i.get(); }
+
+void TriggerCountdown() {
+  auto* registry = Registry();
+  if (!registry || !registry->counter) return;
+  if (auto* anim = registry->counter->GetComponent<engine::StateMachine>()) anim->SetTrigger("Start");
+}
+
+void ClearNoticeBar() {
+  if (Notifications::i) Notifications::i->Remove();
+}
+
+}  // namespace
+
+// --- creation -------------------------------------------------------------------------------------
+
+void GameController::OnCreated() {
+  const std::optional<GameMode> mode = CurrentGameMode();
+  if (mode == GameMode::LocalMultiplayer) {
+    standAside_ = true;
+    return;
+  }
+  if (i && i.get() != this) {
+    engine::Log::Info("Instance already exists, destroying object!");
+    runtime().Destroy(this);
+    standAside_ = true;
+    return;
+  }
+  if (mode == GameMode::Survival) {
+    std::vector<std::string> playable;
+    if (CharactersManager::i && !CharactersManager::i->playableCharacters.empty())
+      playable = CharactersManager::i->playableCharacters;
+    else
+      for (std::string_view n : CharactersManager::kRoster) playable.emplace_back(n);
+    // The last entry is the random marker.
+    const int pick = engine::Random::Range(0, static_cast<int>(playable.size()) - 1);
+    engine::Settings::SetString("CharacterCPU", playable[static_cast<size_t>(pick)]);
+  }
+  if (OnlineManager::IsConnectedToService() && OnlineManager::i) {
+    online = true;
+    OnlineManager::i->SetPlayerScene(5);
+    CopyRoomSetting(*OnlineManager::i, "GameSpeed", 0, 2);
+    CopyRoomSetting(*OnlineManager::i, "Stage", 0, kStageCount - 1);
+    CopyRoomSetting(*OnlineManager::i, "Timer", 0, Score::kMaxTime);
+  }
+  i = this;
+  BattleControllerQuery::online() = []() -> std::optional<bool> {
+    if (!GameController::i) return std::nullopt;
+    return GameController::i->online;
+  };
+}
+
+void GameController::OnFirstFrame() {
+  // The fighters are created once the scene's services (roster, registry, helpers) have
+  // registered, which some of them do on their own first frame.
+  if (standAside_ || i.get() != this) return;
+  // The special button lives in the HUD template, which cannot name the controller: a tap on it
+  // reaches Special through a listener.
+  if (SpecialButton)
+    if (auto* button = SpecialButton->GetComponent<engine::ui::Button>())
+      button->onClick.AddListener(*this, [this] { Special(); });
+  CreateCharacters_LM();
+}
+
+void GameController::OnDestroyed() {
+  if (i.get() != this) return;
+  i.reset();
+  BattleControllerQuery::online() = nullptr;
+}
+
+std::string GameController::StoredCharacter(const std::string& key, const std::string& fallback) {
+  if (!engine::Settings::HasKey(key)) return fallback;
+  const std::string stored = engine::Settings::GetString(key, "");
+  if (CharactersManager::IsRosterName(stored)) return stored;
+  engine::Log::Warning("GameController: stored " + key + " '" + stored + "' is not a roster name; using " +
+                       fallback);
+  return fallback;
+}
+
+float GameController::TimeScaleForGameSpeed(int gameSpeed) { return GraphicsManager::TimeScaleForGameSpeed(gameSpeed); }
+
+engine::Object* GameController::CreateFighter(const std::string& name, engine::Vector3 position) {
+  std::string error;
+  engine::TemplateRef t = engine::Assets::LoadTemplate(kPrefabFolder + name, error);
+  if (!t) {
+    engine::Log::Warning("GameController: fighter '" + name + "' not created: " + error);
+    return nullptr;
+  }
+  return engine::Instantiate(t, position, transform().rotation());
+}
+
+void GameController::CreateCharacters_LM() {
+  if (charactersCreated_) return;
+  charactersCreated_ = true;
+  if (online) {
+    if (WaitingMsg) WaitingMsg->SetActive(true);
+    if (OnlineManager::i) {
+      OnlineManager::i->hostReady = false;
+      OnlineManager::i->guestReady = false;
+      if (OnlineManager::i->IsPlayer1()) {
+        if (RCPManager::i) RCPManager::i->player1Ready = true;
+        PrepareBattle();
+      } else if (OnlineManager::i->IsPlayer2()) {
+        if (RCPManager::i) RCPManager::i->player2Ready = true;
+        SendToPlayer1("Player2Ready");
+      } else if (OnlineManager::i->IsSpectator()) {
+        if (WaitingMsgText) WaitingMsgText->text = "Spectator Mode";
+        StartRoutine(ConfigSpectator());
+      }
+    }
+    return;
+  }
+
+  std::string playerName = StoredCharacter("Character", kDefaultCharacter);
+  std::string cpuName = StoredCharacter("CharacterCPU", kDefaultCharacterCPU);
+  playerName = ResolveRandom(playerName, cpuName);
+  cpuName = ResolveRandom(cpuName, playerName);
+
+  engine::Object* player = CreateFighter(playerName, kPlayerSpawn);
+  engine::Object* cpu = CreateFighter(cpuName, kComputerSpawn);
+  hostPlayer = player;
+  guestPlayer = cpu;
+  if (player) player->AddComponent<HostPlayer>();
+  if (cpu) cpu->AddComponent<GuestPlayer>();
+
+  if (auto* registry = Registry()) {
+    registry->MainCharacter = player;
+    registry->Opponent = cpu;
+  }
+  if (player) player->layer = engine::Layers::NameToLayer("Player").value_or(engine::Layers::Player);
+  if (cpu) cpu->layer = engine::Layers::NameToLayer("Enemy").value_or(engine::Layers::Enemy);
+
+  if (auto* registry = Registry(); registry && registry->aiToggle) {
+    registry->aiToggle->object().SetActive(true);
+    if (CurrentGameMode() == GameMode::SinglePlayer) registry->aiToggle->ChangeVisibility(true);
+  }
+
+  MainCharacter = hostPlayer;
+  OpponentCharacter = guestPlayer;
+  CompleteMainChar();
+  engine::Log::Info("Battle: " + playerName + " (player, host side) against " + cpuName +
+                    " (computer, guest side)");
+  TriggerCountdown();
+}
+
+void GameController::SetFiveAttackSets(engine::StateMachine& anim, int value) {
+  for (std::string_view p : AnimatorStatesManager::kAttackSetParameters) anim.SetInteger(p, value);
+}
+
+void GameController::CompleteMainChar() {
+  if (!MainCharacter) return;
+  animMainChar = MainCharacter->GetComponentInChildren<engine::StateMachine>(true);
+  mobInputsMainChar = MainCharacter->GetComponent<MobileInputs>();
+  if (auto* d = MainCharacter->GetComponent<Description>(); d && d->moveset == 1 && animMainChar)
+    SetFiveAttackSets(*animMainChar, 1);
+}
+
+void GameController::EnableInputs() {
+  gameStarted = true;
+  auto* registry = Registry();
+  engine::Object* main = registry && registry->MainCharacter ? registry->MainCharacter.get() : MainCharacter.get();
+  if (!main) return;
+  if (auto* touch = main->GetComponent<MobileInputs>()) touch->SetEnabled(true);
+}
+
+void GameController::Restart() {
+  if (!LevelChanger::i) return;
+  if (CurrentGameMode() == GameMode::Tournament)
+    LevelChanger::i->FadeToLevel(draw ? 5 : 6);
+  else
+    LevelChanger::i->FadeToLevel(4);
+}
+
+void GameController::MainMenu() {
+  if (LevelChanger::i) LevelChanger::i->FadeToLevel(1);
+}
+
+void GameController::quitGame() { engine::Application::Quit(); }
+
+void GameController::pauseGame() {
+  if (!pause) {
+    pause = true;
+    if (!online && OfflineTimeScaleMode()) engine::Time::SetTimeScale(0.f);
+    if (resumeButton) resumeButton->SetActive(true);
+    engine::Log::Info("Battle paused");
+  } else {
+    ResumeGame();
+    pause = false;
+  }
+}
+
+void GameController::ResumeGame() {
+  const int speed = engine::Settings::GetInt("GameSpeed", 0);
+  if (speed < 0 || speed > 2)
+    engine::Log::Warning("GameController: stored GameSpeed " + std::to_string(speed) +
+                         " is outside 0..2; resuming at time scale " +
+                         std::to_string(TimeScaleForGameSpeed(speed)));
+  engine::Time::SetTimeScale(TimeScaleForGameSpeed(speed));
+  if (resumeButton) resumeButton->SetActive(false);
+}
+
+// --- queries --------------------------------------------------------------------------------------
+
+bool GameController::IsOutsideStage(engine::Vector3 position, float maxDistance) {
+  return position.magnitude() > maxDistance;
+}
+
+engine::Object* GameController::GetAttackOwner(int attackLayer) const {
+  if (MainCharacter && attackLayer == MainCharacter->layer) return MainCharacter.get();
+  return OpponentCharacter.get();
+}
+
+engine::Object* GameController::GetEnemyByOwnerLayer(int attackLayer) const {
+  if (MainCharacter && attackLayer == MainCharacter->layer) return OpponentCharacter.get();
+  return MainCharacter.get();
+}
+
+float GameController::GetDistancesBetweenPlayers() const {
+  if (!MainCharacter || !OpponentCharacter) return 0.f;
+  return engine::Vector3::Distance(MainCharacter->transform().position(), OpponentCharacter->transform().position());
+}
+
+bool GameController::IsMainChar(int layer) const { return MainCharacter && layer == MainCharacter->layer; }
+
+bool GameController::IsPlayerWeak() const {
+  if (!MainCharacter || object().layer != MainCharacter->layer || !animMainChar) return false;
+  return animMainChar->GetBool("Weak");
+}
+
+// --- relays ---------------------------------------------------------------------------------------
+
+void GameController::Attacking(bool attack) {
+  if (MainCharacter && animMainChar && gameStarted) animMainChar->SetBool("Attack", attack);
+}
+
+void GameController::AttackingButton(int attackbutton) {
+  if (!MainCharacter || !animMainChar) return;
+  SetFiveAttackSets(*animMainChar, attackbutton);
+  lastAttackButton = attackbutton;
+  animMainChar->SetBool("Attack", true);
+}
+
+bool GameController::SpecialMeterReady() const {
+  // The special meter (charged, not draining) comes with the elemental powers; until the scene
+  // has one, no special is ready.
+  return false;
+}
+
+void GameController::Special() {
+  if (!SpecialButton || !SpecialButton->activeSelf() || !SpecialMeterReady()) return;
+  if (!MainCharacter || !animMainChar || animMainChar->GetBool("Stunned")) return;
+  animMainChar->SetTrigger("Special");
+  animMainChar->SetBool("Stunned", true);
+}
+
+void GameController::Jumping(bool jump) {
+  if (MainCharacter && animMainChar && gameStarted) animMainChar->SetBool("Jump", jump);
+}
+
+void GameController::UpDown(float vertical) {
+  if (MainCharacter && mobInputsMainChar && std::isfinite(vertical)) mobInputsMainChar->z = vertical;
+}
+
+void GameController::RightLeft(float horizontal) {
+  if (MainCharacter && mobInputsMainChar && std::isfinite(horizontal)) mobInputsMainChar->x = horizontal;
+}
+
+void GameController::EnableMobileInputs() {
+  hostPlayer = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
+  guestPlayer = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  for (engine::Object* f : {hostPlayer.get(), guestPlayer.get()})
+    if (f)
+      if (auto* touch = f->GetComponent<MobileInputs>()) touch->SetEnabled(true);
+}
+
+void GameController::EnableDesktopInputs() {
+  hostPlayer = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
+  guestPlayer = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  for (engine::Object* f : {hostPlayer.get(), guestPlayer.get()})
+    if (f)
+      if (auto* keys = f->GetComponent<DesktopInputs>()) keys->SetEnabled(true);
+}
+
+void GameController::EnableSpecial() {
+  struct Entry {
+    const char* objectName;
+    const char* key;
+  };
+  static const Entry kTable[] = {
+      {"Sora(Clone)", "Aura"}, {"Aura(Clone)", "Aura"},   {"Vinea(Clone)", "Eliot"}, {"Eliot(Clone)", "Eliot"},
+      {"Diana(Clone)", "Ren"}, {"Ren(Clone)", "Ren"},     {"Amon(Clone)", "Rina"},   {"Rina(Clone)", "Rina"},
+      {"Dante(Clone)", "Dante"}, {"Agata(Clone)", "Agata"}};
+  std::vector<engine::Object*> own;
+  if (online) {
+    for (engine::Object* f : {HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr,
+                              GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr})
+      if (f && AnimatorStatesManager::OwnsFighter(*f)) own.push_back(f);
+  } else if (hostPlayer) {
+    own.push_back(hostPlayer.get());
+  }
+  for (engine::Object* f : own)
+    for (const Entry& e : kTable)
+      if (f->name == e.objectName && engine::Settings::HasKey(e.key) && SpecialButton) SpecialButton->SetActive(true);
+}
+
+void GameController::DisableSpecial() {
+  if (SpecialButton) SpecialButton->SetActive(false);
+}
+
+// --- online battle start and rematch --------------------------------------------------------------
+
+void GameController::PrepareBattle() {
+  if (battleStarted || !RCPManager::i) return;
+  if (!RCPManager::i->player1Ready || !RCPManager::i->player2Ready) return;
+  battleStarted = true;
+  SendToAll(*this, "StartBattle");
+}
+
+void GameController::StartBattle() {
+  if (RCPManager::i) {
+    RCPManager::i->player1Ready = false;
+    RCPManager::i->player2Ready = false;
+  }
+  if (OnlineManager::i && OnlineManager::i->IsPlayer1())
+    CreatePlayer(kOnlinePlayer1Spawn);
+  else if (OnlineManager::i && OnlineManager::i->IsPlayer2())
+    CreatePlayer(kOnlinePlayer2Spawn);
+  if (WaitingMsg) runtime().Destroy(WaitingMsg.get());
+  StartCounter();
+}
+
+void GameController::CreatePlayer(engine::Vector3 position) {
+  const std::string name = ResolveRandom(StoredCharacter("Character", kDefaultCharacter), "");
+  std::string error;
+  engine::TemplateRef t = engine::Assets::LoadTemplate(kPrefabFolder + name, error);
+  if (!t) {
+    engine::Log::Warning("GameController: fighter '" + name + "' not created: " + error);
+    return;
+  }
+  const engine::Vector3 toCentre = engine::Vector3::zero() - position;
+  const engine::Quaternion facing = toCentre.sqrMagnitude() > 0.f ? engine::Quaternion::LookRotation(toCentre)
+                                                                   : engine::Quaternion::identity();
+  InstantiateNetworked(t, position, facing);
+}
+
+void GameController::StartCounter() {
+  if (OnlineManager::IsConnectedToService()) {
+    StartRoutine(CounterOnline());
+  } else {
+    TriggerCountdown();
+    ClearNoticeBar();
+  }
+}
+
+engine::Routine GameController::CounterOnline() {
+  while (!HostPlayer::hostPlayer) co_await engine::WaitSeconds(0.1f);
+  while (!GuestPlayer::guestPlayer) co_await engine::WaitSeconds(0.1f);
+  SendToAll(*this, "StartCounterNow", ServerTimeMs() + 3000);
+}
+
+void GameController::StartCounterNow(int timeStart) { StartRoutine(StartCounterWhenTimeServerIs(timeStart)); }
+
+engine::Routine GameController::StartCounterWhenTimeServerIs(int timeStart) {
+  while (ServerTimeMs() < timeStart) co_await engine::WaitSeconds(0.01f);
+  TriggerCountdown();
+  ClearNoticeBar();
+  engine::Object* host = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
+  engine::Object* guest = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  const bool player2 = OnlineManager::i && OnlineManager::i->IsPlayer2();
+  MainCharacter = player2 ? guest : host;
+  OpponentCharacter = player2 ? host : guest;
+  if (auto* registry = Registry()) {
+    registry->MainCharacter = MainCharacter;
+    registry->Opponent = OpponentCharacter;
+  }
+  for (engine::Object* f : {host, guest})
+    if (f)
+      if (auto* look = f->GetComponent<LookAt>()) look->Setup();
+  CompleteMainChar();
+}
+
+engine::Routine GameController::ConfigSpectator() {
+  while (!HostPlayer::hostPlayer || !GuestPlayer::guestPlayer) co_await engine::WaitSeconds(1.f);
+  if (OnlineManager::i && StatsController::i) {
+    for (size_t side = 0; side < 2; ++side)
+      if (auto player = RoomPlayer(side))
+        StatsController::i->SetHealth(OnlineManager::i->GetPlayerPropAsFloat(*player, "Damage"), side == 1);
+  }
+  if (WaitingMsg) runtime().Destroy(WaitingMsg.get());
+  MainCharacter = &HostPlayer::hostPlayer->object();
+  OpponentCharacter = &GuestPlayer::guestPlayer->object();
+  if (auto* registry = Registry()) {
+    registry->MainCharacter = MainCharacter;
+    registry->Opponent = OpponentCharacter;
+  }
+  CompleteMainChar();
+  if (CameraManager::cameraM) {
+    CameraManager::cameraM->ChangeCameraParent(MainCharacter);
+    if (engine::Settings::GetInt(CameraManager::kCamSetting, 0) == 1)
+      CameraManager::cameraM->ChangeCameraToFar();
+    else
+      CameraManager::cameraM->ChangeCameraToClose();
+  }
+  if (Score::score) Score::score->CheckSpectatorScore();
+  if (auto* registry = Registry()) registry->counter.reset();
+}
+
+void GameController::OnlineRestart() {
+  OnlineManager* online = OnlineManager::i.get();
+  if (online && online->IsPlayer1()) online->SetPlayerPropAsInt(LocalPlayer(), "Loading", 1);
+  if (online && IsMasterClient(*online)) DestroyAllNetworkedObjects();
+  if (!LevelChanger::i) return;
+  LevelChanger::i->FadeToLevel(online && online->IsSpectator() ? 10 : 4);
+}
+
+void GameController::SetupCharacters(bool isHost) {
+  engine::Object* host = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : hostPlayer.get();
+  engine::Object* guest = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : guestPlayer.get();
+  hostPlayer = host;
+  guestPlayer = guest;
+  MainCharacter = isHost ? host : guest;
+  OpponentCharacter = isHost ? guest : host;
+  CompleteMainChar();
+}
+
+ENGINE_REFLECT(GameController) {
+  Field("online", &GameController::online);
+  Field("draw", &GameController::draw);
+  Field("practiceMode", &GameController::practiceMode);
+  Field("gameStarted", &GameController::gameStarted);
+  Field("pause", &GameController::pause);
+  Field("battleStarted", &GameController::battleStarted);
+  Field("lastAttackButton", &GameController::lastAttackButton);
+  Field("resumeButton", &GameController::resumeButton);
+  Field("SpecialButton", &GameController::SpecialButton);
+  Field("WaitingMsg", &GameController::WaitingMsg);
+  Field("WaitingMsgText", &GameController::WaitingMsgText);
+  Field("uiManager", &GameController::uiManager);
+  Method("CreateCharacters_LM", &GameController::CreateCharacters_LM);
+  Method("CompleteMainChar", &GameController::CompleteMainChar);
+  Method("EnableInputs", &GameController::EnableInputs);
+  Method("Restart", &GameController::Restart);
+  Method("MainMenu", &GameController::MainMenu);
+  Method("quitGame", &GameController::quitGame);
+  Method("pauseGame", &GameController::pauseGame);
+  Method("ResumeGame", &GameController::ResumeGame);
+  Method("Attacking", &GameController::Attacking);
+  Method("AttackingButton", &GameController::AttackingButton);
+  Method("Special", &GameController::Special);
+  Method("Jumping", &GameController::Jumping);
+  Method("UpDown", &GameController::UpDown);
+  Method("RightLeft", &GameController::RightLeft);
+  Method("EnableMobileInputs", &GameController::EnableMobileInputs);
+  Method("EnableDesktopInputs", &GameController::EnableDesktopInputs);
+  Method("EnableSpecial", &GameController::EnableSpecial);
+  Method("DisableSpecial", &GameController::DisableSpecial);
+  Method("PrepareBattle", &GameController::PrepareBattle);
+  Method("StartBattle", &GameController::StartBattle);
+  Method("CreatePlayer", &GameController::CreatePlayer);
+  Method("StartCounter", &GameController::StartCounter);
+  Method("CounterOnline", &GameController::CounterOnline);
+  Method("StartCounterNow", &GameController::StartCounterNow);
+  Method("StartCounterWhenTimeServerIs", &GameController::StartCounterWhenTimeServerIs);
+  Method("ConfigSpectator", &GameController::ConfigSpectator);
+  Method("OnlineRestart", &GameController::OnlineRestart);
+  Method("SetupCharacters", &GameController::SetupCharacters);
+}
+
+}  // namespace vantor

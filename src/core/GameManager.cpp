@@ -1,0 +1,109 @@
+#include "core/GameManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/ModeWidgets.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/app/Application.h"
+#include "engine/app/QualitySettings.h"
+#include "engine/app/Screen.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+void GameManager::OnFirstFrame() {
+  engine::Time::SetTimeScale(kTimeScale);
+  engine::Log::Info("Time scale " + std::to_string(engine::Time::timeScale()));
+
+  const engine::Resolution native = engine::Screen::currentResolution();
+  ComputeSizes(native.width, native.height, 0.6667f, 0.3337f, false);
+
+  userQualityGraphics = engine::Settings::GetInt(kQualityKey, 0);
+  switch (userQualityGraphics) {
+    case 1: setMinRes(); break;
+    case 2: setMedRes(); break;
+    case 3: setOriginalRes(); break;
+    default: Invoke("SetInitialRes", 5.f); break;
+  }
+
+  userFrameCap = engine::Settings::GetInt(kFrameCapKey, -1);
+  if (userFrameCap == 1) {
+    CapFrameRate(true);
+    if (frameCapToogle) frameCapToogle->SetIsOn(true);
+  } else if (userFrameCap == 0) {
+    CapFrameRate(false);
+  }
+}
+
+void GameManager::OnDestroyed() {
+  // Leaving the battle's time scale behind would speed up every later scene.
+  runtime().time().timeScale = 1.f;
+}
+
+void GameManager::setMinRes() { ApplyPreset(Preset::Low, false, nullptr); }
+void GameManager::setMedRes() { ApplyPreset(Preset::Medium, false, nullptr); }
+void GameManager::setOriginalRes() { ApplyPreset(Preset::Full, false, nullptr); }
+
+void GameManager::CapFrameRate(bool cap) {
+  const bool onlineBattle = BattleControllerQuery::Online() == std::optional<bool>(true);
+  if (onlineBattle || !cap) {
+    engine::QualitySettings::SetVSyncCount(1);
+    engine::Application::SetTargetFrameRate(60);
+    engine::Settings::SetInt(kFrameCapKey, 0);
+  } else {
+    engine::QualitySettings::SetVSyncCount(0);
+    engine::Application::SetTargetFrameRate(30);
+    engine::Settings::SetInt(kFrameCapKey, 1);
+  }
+}
+
+void GameManager::changeQuality(float value) {
+  if (!std::isfinite(value)) {
+    engine::Log::Warning("GameManager: quality level not finite; ignored");
+    return;
+  }
+  engine::QualitySettings::SetQualityLevel(static_cast<int>(value), true);
+}
+
+void GameManager::toogleSettings() {
+  if (!GraphicsManager::i || !GraphicsManager::i->debug) return;
+  if (auto* anim = GraphicsManager::i->debug->GetComponent<engine::StateMachine>()) anim->SetTrigger("toogle");
+}
+
+void GameManager::SetInitialRes() {
+  auto capAndSwitchOn = [this] {
+    CapFrameRate(true);
+    if (frameCapToogle) frameCapToogle->SetIsOn(true);
+  };
+  if (fps < 10.f) {
+    setMinRes();
+    capAndSwitchOn();
+  } else if (fps < 30.f) {
+    setMedRes();
+    capAndSwitchOn();
+  } else if (fps < 45.f) {
+    setMedRes();
+  } else {
+    setOriginalRes();
+  }
+}
+
+}  // namespace vantor
+
+namespace vantor {
+ENGINE_REFLECT(GameManager) {
+  Base<GraphicsOptions>();
+  Method("setMinRes", &GameManager::setMinRes);
+  Method("setMedRes", &GameManager::setMedRes);
+  Method("setOriginalRes", &GameManager::setOriginalRes);
+  Method("CapFrameRate", &GameManager::CapFrameRate);
+  Method("changeQuality", &GameManager::changeQuality);
+  Method("toogleSettings", &GameManager::toogleSettings);
+  Method("SetInitialRes", &GameManager::SetInitialRes);
+}
+}  // namespace vantor

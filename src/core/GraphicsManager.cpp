@@ -1,0 +1,176 @@
+#include "core/GraphicsManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/StateMachine.h"
+#include "engine/app/Application.h"
+#include "engine/app/QualitySettings.h"
+#include "engine/app/Screen.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+// --- shared -----------------------------------------------------------------------------------
+
+void GraphicsOptions::MeasureFrame(float frameDeltaTime, float timeScale) {
+  if (!std::isfinite(frameDeltaTime) || !std::isfinite(timeScale) || frameDeltaTime <= 0.f || timeScale <= 0.f)
+    return;
+  deltaTime += (frameDeltaTime - deltaTime) * 0.1f;
+  if (deltaTime > 0.f) fps = std::ceil(timeScale / deltaTime);
+}
+
+void GraphicsOptions::OnFrame() {
+  MeasureFrame(engine::Time::deltaTime(), engine::Time::timeScale());
+  if (fpsText) fpsText->text = std::to_string(static_cast<long long>(fps));
+}
+
+void GraphicsOptions::ComputeSizes(int nativeWidth, int nativeHeight, float mediumFactor, float lowFactor,
+                                   bool keepSmallDisplays) {
+  originalWidth = nativeWidth;
+  originalHeight = nativeHeight;
+  if (keepSmallDisplays && (nativeHeight < 720 || nativeWidth < 720)) {
+    medResW = minResW = nativeWidth;
+    medResH = minResH = nativeHeight;
+    return;
+  }
+  medResW = static_cast<int>(static_cast<float>(nativeWidth) * mediumFactor);
+  medResH = static_cast<int>(static_cast<float>(nativeHeight) * mediumFactor);
+  minResW = static_cast<int>(static_cast<float>(nativeWidth) * lowFactor);
+  minResH = static_cast<int>(static_cast<float>(nativeHeight) * lowFactor);
+}
+
+void GraphicsOptions::ApplyPreset(Preset preset, bool always, const std::function<void()>& changed) {
+  int w = originalWidth, h = originalHeight;
+  if (preset == Preset::Low) w = minResW, h = minResH;
+  if (preset == Preset::Medium) w = medResW, h = medResH;
+  if (always || engine::Screen::height() != h) {
+    const int vSync = engine::QualitySettings::vSyncCount();
+    engine::QualitySettings::SetQualityLevel(static_cast<int>(preset), true);
+    engine::Settings::SetInt(kQualityKey, static_cast<int>(preset));
+    if (changed) changed();
+    // The quality change never alters the vertical-sync setting.
+    engine::QualitySettings::SetVSyncCount(vSync);
+    engine::Screen::SetResolution(w, h, true);
+  }
+  Recolor(preset);
+}
+
+void GraphicsOptions::Recolor(Preset preset) {
+  const engine::Ref<engine::ui::Text>* chosen = preset == Preset::Low ? &min : preset == Preset::Medium ? &med : &max;
+  for (const engine::Ref<engine::ui::Text>* caption : {&max, &med, &min})
+    if (*caption) (*caption)->color = caption == chosen ? engine::Color::white() : engine::Color::black();
+}
+
+// --- GraphicsManager ------------------------------------------------------------------------------
+
+engine::Ref<GraphicsManager> GraphicsManager::i;
+
+float GraphicsManager::TimeScaleForGameSpeed(int gameSpeed) {
+  switch (gameSpeed) {
+    case 0: return 1.15f;
+    case 1: return 1.275f;
+    case 2: return 1.4f;
+    default: return kOtherSpeedScale;
+  }
+}
+
+void GraphicsManager::OnFirstFrame() {
+  if (!i) {
+    i = this;
+  } else if (i.get() != this) {
+    // A second copy removes itself but still applies the settings once.
+    engine::Log::Info("Instance already exists, destroying object!");
+    runtime().Destroy(this);
+  }
+
+  engine::Time::SetTimeScale(TimeScaleForGameSpeed(engine::Settings::GetInt("GameSpeed", 0)));
+  engine::Log::Info("Time scale " + std::to_string(engine::Time::timeScale()));
+
+  engine::QualitySettings::SetVSyncCount(0);
+  engine::Application::SetTargetFrameRate(60);
+
+  const engine::Resolution native = engine::Screen::currentResolution();
+  ComputeSizes(native.width, native.height, 0.75f, 0.5f, true);
+
+  userQualityGraphics = engine::Settings::GetInt(kQualityKey, 0);
+  switch (userQualityGraphics) {
+    case 1: setMinRes(); break;
+    case 2: setMedRes(); break;
+    case 3: setOriginalRes(); break;
+    default: Invoke("SetInitialRes", 5.f); break;
+  }
+
+  userFrameCap = engine::Settings::GetInt(kFrameCapKey, 0);
+  if (userFrameCap == 1) {
+    CapFrameRate(true);
+    if (frameCapToogle) frameCapToogle->SetIsOn(true);
+  } else if (userFrameCap == 0) {
+    CapFrameRate(false);
+  }
+}
+
+void GraphicsManager::OnDestroyed() {
+  // Only the registered service owns the time scale (a removed copy must not reset it).
+  if (i.get() == this) runtime().time().timeScale = 1.f;
+}
+
+void GraphicsManager::setMinRes() {
+  ApplyPreset(Preset::Low, false, [this] { graphicsChange.Invoke(); });
+}
+
+void GraphicsManager::setMedRes() {
+  ApplyPreset(Preset::Medium, false, [this] { graphicsChange.Invoke(); });
+}
+
+void GraphicsManager::setOriginalRes() {
+  ApplyPreset(Preset::Full, true, [this] { graphicsChange.Invoke(); });
+}
+
+void GraphicsManager::CapFrameRate(bool cap) {
+  engine::QualitySettings::SetVSyncCount(0);
+  engine::Application::SetTargetFrameRate(cap ? 30 : 60);
+  engine::Settings::SetInt(kFrameCapKey, cap ? 1 : 0);
+}
+
+void GraphicsManager::toogleSettings() {
+  if (!debug) return;
+  if (auto* anim = debug->GetComponent<engine::StateMachine>()) anim->SetTrigger("toogle");
+}
+
+void GraphicsManager::SetInitialRes() {
+  if (fps < 35.f) {
+    setMinRes();
+  } else if (fps < 50.f) {
+    setMedRes();
+  } else {
+    setOriginalRes();
+  }
+}
+
+}  // namespace vantor
+
+namespace vantor {
+ENGINE_REFLECT(GraphicsOptions) {
+  Field("max", &GraphicsOptions::max);
+  Field("med", &GraphicsOptions::med);
+  Field("min", &GraphicsOptions::min);
+  Field("frameCapToogle", &GraphicsOptions::frameCapToogle);
+  Field("fpsText", &GraphicsOptions::fpsText);
+  Field("debug", &GraphicsOptions::debug);
+}
+
+ENGINE_REFLECT(GraphicsManager) {
+  Base<GraphicsOptions>();
+  Method("setMinRes", &GraphicsManager::setMinRes);
+  Method("setMedRes", &GraphicsManager::setMedRes);
+  Method("setOriginalRes", &GraphicsManager::setOriginalRes);
+  Method("CapFrameRate", &GraphicsManager::CapFrameRate);
+  Method("toogleSettings", &GraphicsManager::toogleSettings);
+  Method("SetInitialRes", &GraphicsManager::SetInitialRes);
+}
+}  // namespace vantor

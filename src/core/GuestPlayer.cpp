@@ -1,0 +1,26 @@
+#include "core/GuestPlayer.h"
+
+#include "core/ModeWidgets.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+engine::Ref<GuestPlayer> GuestPlayer::guestPlayer;
+
+void GuestPlayer::OnFirstFrame() {
+  guestPlayer = this;
+  object().layer = kLayer;
+  object().tag = kTag;
+  engine::Log::Info("Guest side: " + object().name + " on layer " + std::to_string(kLayer) + ", tag " + kTag);
+}
+
+void GuestPlayer::OnDestroyed() {
+  // In survival the successor's marker takes the handle over on its first frame.
+  if (CurrentGameMode() == GameMode::Survival) return;
+  if (guestPlayer.get() == this) guestPlayer.reset();
+}
+
+ENGINE_REFLECT(GuestPlayer) {}
+
+}  // namespace vantor

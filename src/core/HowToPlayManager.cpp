@@ -1,0 +1,14 @@
+#include "core/HowToPlayManager.h"
+
+#include "core/LevelChanger.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+void HowToPlayManager::Continue() {
+  if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(kSelectionScene);
+}
+
+ENGINE_REFLECT(HowToPlayManager) { Method("Continue", &HowToPlayManager::Continue); }
+
+}  // namespace vantor

@@ -1,0 +1,13 @@
+#pragma once
+// The how-to-play scene's continue button: on to character selection.
+#include "engine/core/Component.h"
+
+namespace vantor {
+
+class HowToPlayManager : public engine::Component {
+ public:
+  static constexpr int kSelectionScene = 4;
+  void Continue();
+};
+
+}  // namespace vantor

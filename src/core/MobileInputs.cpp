@@ -1,0 +1,76 @@
+#include "core/MobileInputs.h"
+
+#include "core/AnimatorStatesManager.h"
+#include "core/BattleSceneSingleton.h"
+#include "core/GuestPlayer.h"
+#include "core/HostPlayer.h"
+#include "core/InputReader.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+namespace {
+
+// The fighter on the other side from `fighter` (empty when a side is missing).
+engine::Object* OtherSide(const engine::Object& fighter) {
+  engine::Object* host = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
+  engine::Object* guest = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  if (host == &fighter) return guest;
+  if (guest == &fighter) return host;
+  return nullptr;
+}
+
+}  // namespace
+
+float MobileInputs::Quantise(float value) {
+  if (value > kDeadZone) return 1.f;
+  if (value < -kDeadZone) return -1.f;
+  return 0.f;
+}
+
+void MobileInputs::Walk(engine::Object& fighter, engine::StateMachine& anim, float horizontal, float forward,
+                        float speed, float deltaTime) {
+  if (anim.GetBool("Stunned")) return;
+  if (HostPlayer::hostPlayer && GuestPlayer::guestPlayer && anim.GetFloat("SVertical") > 0.f) {
+    const float distance = engine::Vector3::Distance(HostPlayer::hostPlayer->transform().position(),
+                                                     GuestPlayer::guestPlayer->transform().position());
+    if (distance < kCloseDistance) forward = 0.f;
+    if (distance < kPrisonDistance) {
+      engine::Object* other = OtherSide(fighter);
+      auto* otherAnim = other ? other->GetComponent<engine::StateMachine>() : nullptr;
+      if (otherAnim && otherAnim->GetCurrentStateInfo(0).IsName("PrisonFree")) forward = 0.f;
+    }
+  }
+  engine::Transform& t = fighter.transform();
+  const engine::Vector3 direction = (t.right() * horizontal + t.forward() * forward).normalized();
+  t.SetPosition(t.position() + direction * speed * deltaTime);
+}
+
+void MobileInputs::OnCreated() {
+  if (!anim) anim = GetComponent<engine::StateMachine>();
+}
+
+void MobileInputs::OnFrame() {
+  if (AnimatorStatesManager::IsSpectatorClient()) return;
+  if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;
+  auto* registry = BattleSceneSingleton::i.get();
+  InputReader* reader = registry ? registry->inputReader.get() : nullptr;
+  if (!anim || !reader) return;
+  const float dt = engine::Time::deltaTime();
+  const float h = Quantise(reader->inputSet.x);
+  const float v = Quantise(reader->inputSet.y);
+  anim->SetFloat("SHorizontal", h, kBlendDampTime, dt);
+  anim->SetFloat("SVertical", v, kBlendDampTime, dt);
+  Walk(object(), *anim, anim->GetFloat("Horizontal"), anim->GetFloat("Vertical"), speed, dt);
+  anim->SetFloat("Horizontal", h);
+  anim->SetFloat("Vertical", v);
+}
+
+ENGINE_REFLECT(MobileInputs) {
+  Field("anim", &MobileInputs::anim);
+  Field("speed", &MobileInputs::speed);
+  Field("x", &MobileInputs::x);
+  Field("z", &MobileInputs::z);
+}
+
+}  // namespace vantor

@@ -1,0 +1,64 @@
+#include "cpu/AIToggle.h"
+
+#include "core/BattleSceneSingleton.h"
+#include "core/Counter.h"
+#include "core/ModeWidgets.h"
+#include "cpu/AI.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflection.h"
+#include "engine/ui/Toggle.h"
+#include "online/OnlineManager.h"
+
+namespace vantor {
+
+namespace {
+
+AI* OpponentAI() {
+  auto* registry = BattleSceneSingleton::i.get();
+  if (!registry || !registry->Opponent) return nullptr;
+  return registry->Opponent->GetComponent<AI>();
+}
+
+}  // namespace
+
+void AIToggle::OnFirstFrame() {
+  if (CurrentGameMode() == GameMode::LocalMultiplayer || OnlineManager::IsConnectedToService()) return;
+  auto* registry = BattleSceneSingleton::i.get();
+  if (registry && registry->counter) {
+    subscribed_ = registry->counter;
+    engine::Ref<AIToggle> self(this);
+    listener_ = registry->counter->onCounterFinish.AddListener([self] {
+      if (self) self->StartAI();
+    });
+  }
+  if (AI* ai = OpponentAI()) ai->SetEnabled(true);
+}
+
+void AIToggle::OnDestroyed() {
+  if (subscribed_) subscribed_->onCounterFinish.RemoveListener(listener_);
+}
+
+void AIToggle::ToogleAI(bool active) {
+  if (AI* ai = OpponentAI()) ai->ManageAI(active);
+}
+
+void AIToggle::StartAI() {
+  auto* toggle = GetComponent<engine::ui::Toggle>();
+  if (!toggle) return;
+  AI* ai = OpponentAI();
+  if (!ai) return;
+  ai->ManageAI(toggle->isOn());
+  engine::Log::Info(toggle->isOn() ? "CPU opponent on" : "CPU opponent off: practice battle");
+}
+
+void AIToggle::ChangeVisibility(bool visible) {
+  transform().SetLocalScale(visible ? engine::Vector3::one() : engine::Vector3::zero());
+}
+
+ENGINE_REFLECT(AIToggle) {
+  Method("ToogleAI", &AIToggle::ToogleAI);
+  Method("StartAI", &AIToggle::StartAI);
+  Method("ChangeVisibility", &AIToggle::ChangeVisibility);
+}
+
+}  // namespace vantor

@@ -1,0 +1,32 @@
+#include "frontend/TrophiesManager.h"
+
+#include "core/SystemManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/reflect/Reflection.h"
+#include "frontend/CrystalManager.h"
+
+namespace vantor {
+
+engine::Ref<TrophiesManager> TrophiesManager::i;
+
+void TrophiesManager::OnFirstFrame() {
+  if (i && i.get() != this) {
+    engine::Log::Info("Instance already exists, destroying object!");
+    runtime().Destroy(this);
+    return;
+  }
+  i = this;
+  UpdateTrophies();
+}
+
+void TrophiesManager::UpdateTrophies() {
+  if (number && SystemManager::i) number->text = CounterText(SystemManager::i->qvPlayer.trophies);
+}
+
+ENGINE_REFLECT(TrophiesManager) {
+  Field("number", &TrophiesManager::number);
+  Method("UpdateTrophies", &TrophiesManager::UpdateTrophies);
+}
+
+}  // namespace vantor

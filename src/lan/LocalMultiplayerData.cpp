@@ -1,0 +1,40 @@
+#include "lan/LocalMultiplayerData.h"
+
+#include "core/SystemManager.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+void LocalMultiplayerData::ChangePlayerType(bool hostType) {
+  isHost = hostType;
+  if (SystemManager* state = SystemManager::i.get())
+    state->playerType = hostType ? PlayerType::Host : PlayerType::Guest;
+  onPlayerTypeChanged.Invoke();
+}
+
+void LocalMultiplayerData::SetHostScene(int scene) {
+  hostScene = scene;
+  CheckScenes();
+}
+
+void LocalMultiplayerData::SetGuestScene(int scene) {
+  guestScene = scene;
+  CheckScenes();
+}
+
+void LocalMultiplayerData::CheckScenes() {
+  if (guestScene == hostScene) onPlayersInSameScene.Invoke();
+  if (hostScene == kBattleScene && guestScene == kBattleScene) onPlayersReachBattleScene.Invoke();
+}
+
+ENGINE_REFLECT(LocalMultiplayerData) {
+  Field("stage", &LocalMultiplayerData::stage);
+  Field("gameSpeed", &LocalMultiplayerData::gameSpeed);
+  Field("isHost", &LocalMultiplayerData::isHost);
+  Field("timer", &LocalMultiplayerData::timer);
+  Method("ChangePlayerType", &LocalMultiplayerData::ChangePlayerType);
+  Method("SetHostScene", &LocalMultiplayerData::SetHostScene);
+  Method("SetGuestScene", &LocalMultiplayerData::SetGuestScene);
+}
+
+}  // namespace vantor

@@ -1,0 +1,14 @@
+#include "lan/LocalMultiplayerManager.h"
+
+#include "core/LevelChanger.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+void LocalMultiplayerManager::GoToMainMenu() {
+  if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(kStartMenuScene);
+}
+
+ENGINE_REFLECT(LocalMultiplayerManager) { Method("GoToMainMenu", &LocalMultiplayerManager::GoToMainMenu); }
+
+}  // namespace vantor

@@ -1,0 +1,79 @@
+#pragma once
+// A headless runtime over a fresh data folder, with the game's own scene assets: boots scene 0
+// and steps frames of 1/60 s. Settings live in memory, the app facilities start clean, the
+// multiplayer service stand-in starts disconnected, and the log is captured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/LevelChanger.h"
+#include "core/LoadingScreen.h"
+#include "core/SystemManager.h"
+#include "engine/app/Facilities.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
+#include "engine/scene/SceneManager.h"
+#include "frontend/CloudController.h"
+#include "online/OnlineManager.h"
+#include "support/TempDir.h"
+
+namespace vantor::testing {
+
+class BootFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60.f;
+
+  void SetUp() override {
+    engine::DataFolder::SetPath(dir.path());
+    engine::Settings::OpenInMemory();
+    engine::Facilities::Reset();
+    OnlineManager::Service() = {};
+  }
+  void TearDown() override {
+    runtime.DestroyAllImmediately();
+    OnlineManager::Service() = {};
+    engine::Facilities::Reset();
+    engine::DataFolder::SetPath({});
+  }
+
+  engine::SceneManager& scenes() { return runtime.GetSystem<engine::SceneManager>(); }
+  int activeScene() { return scenes().activeSceneIndex(); }
+  std::filesystem::path recordFile() const { return dir.path() / "player.save"; }
+
+  // Loads the boot scene (its objects' creation runs the start-up sequence).
+  void Boot() { ASSERT_TRUE(scenes().LoadScene(0)); }
+  // Boots, then opens the start menu at once (as `--scene 1` does), so that tests start from a
+  // menu with no change under way.
+  void BootToStartMenu() {
+    Boot();
+    ASSERT_TRUE(scenes().LoadScene(1));
+  }
+
+  double now() const { return runtime.time().unscaledTime; }
+  // Steps frames until `seconds` of real time have passed since the runtime started.
+  void StepTo(double seconds) {
+    while (now() < seconds - kFrame * 0.5) runtime.Step(kFrame);
+  }
+  void StepFor(double seconds) { StepTo(now() + seconds); }
+  // Steps until `done` holds or `limit` seconds have passed; true when it held.
+  bool StepUntil(const std::function<bool()>& done, double limit = 10.0) {
+    const double end = now() + limit;
+    while (!done()) {
+      if (now() >= end) return false;
+      runtime.Step(kFrame);
+    }
+    return true;
+  }
+  bool changing() { return LoadingScreen::i && LoadingScreen::i->loading; }
+
+  testsupport::TempDir dir;
+  engine::LogCapture log;
+  engine::Runtime runtime;
+};
+
+}  // namespace vantor::testing
