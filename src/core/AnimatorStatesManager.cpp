@@ -153,9 +153,10 @@ void AnimatorStatesManager::SendAnimation() {
 }
 
 void AnimatorStatesManager::ChangeAtk(std::string atk) {
-  if (IsSpectatorClient() || !anim) return;
-  if (!anim->HasParameter(atk)) {
-    engine::Log::Warning("ChangeAtk on '" + object().name + "': no parameter '" + atk + "'");
+  if (IsSpectatorClient() || !anim || !anim->asset) return;
+  const int index = anim->asset->FindParameter(atk);
+  if (index < 0 || anim->asset->parameters()[static_cast<size_t>(index)].kind != engine::ParameterKind::Int) {
+    engine::Log::Warning("ChangeAtk on '" + object().name + "': no integer parameter '" + atk + "'");
     return;
   }
   const int current = anim->GetInteger(atk);

@@ -7,14 +7,16 @@
 // does this client own the fighter.
 //
 // Every driver of a classic fighter (touch and keyboard input, the CPU opponent, network copies,
-// the hit logic) speaks to the same state machine through the names listed below. When the hub
-// is created it checks the fighter's state machine against these lists and logs each missing or
-// mistyped parameter, each missing state and each state whose clip name differs from its name:
-// the online copy is told clip names, so the two must agree.
+// the hit logic) speaks to the same state machine through the names listed below. When a hub is
+// created with a machine not checked yet in this run, it checks the machine against these lists
+// and logs each missing or mistyped parameter, each missing state and each name that could lead
+// to two states: the online copy is told clip names, and here a state is its clip, so a name must
+// lead to exactly one state.
 //
 // The attack set: the five integers "BasicAttack", "UpAttack", "DownAttack", "LeftAttack" and
 // "RightAttack" are 0 (the basic set, button face "A") or 1 (the alternative set, face "C") and
-// always move together. `ChangeAtk(name)` flips the set by the value of the named parameter.
+// always move together. `ChangeAtk(name)` flips the set by the value of the named integer
+// parameter (a name that is no integer parameter is logged and changes nothing).
 #include <array>
 #include <string>
 #include <string_view>

@@ -88,11 +88,15 @@ TEST_F(AnimationHub, TheOpponentsSwitchChangesOnlyTheOpponentIcon) {
   EXPECT_EQ(Face(), "A") << "the player's button keeps its face";
 }
 
-TEST_F(AnimationHub, ChangeAtkWithAnUnknownParameterChangesNothing) {
-  Hub(Main()).ChangeAtk("Sideways");
-  for (std::string_view p : AnimatorStatesManager::kAttackSetParameters) EXPECT_EQ(Anim(Main()).GetInteger(p), 0);
-  EXPECT_TRUE(log.Contains("no parameter 'Sideways'"));
+TEST_F(AnimationHub, ChangeAtkNamingNoIntegerParameterChangesNothing) {
+  for (const char* name : {"Sideways", "Damage", "Attack"}) {
+    SCOPED_TRACE(name);
+    Hub(Main()).ChangeAtk(name);
+    for (std::string_view p : AnimatorStatesManager::kAttackSetParameters) EXPECT_EQ(Anim(Main()).GetInteger(p), 0);
+    EXPECT_TRUE(log.Contains(std::string("no integer parameter '") + name + "'"));
+  }
   EXPECT_TRUE(IconA() == kUntouched);
+  EXPECT_FALSE(Anim(Main()).GetBool("Attack"));
 }
 
 TEST_F(AnimationHub, NoDelayFiresOnlyDuringTheAwakening) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/BattleFixture.h"
+#include "core/ExitMenu.h"
 #include "core/GameController.h"
 #include "core/LevelChanger.h"
 #include "engine/core/Log.h"
@@ -186,6 +187,46 @@ TEST_F(BattleController, AfterTheBattleGoesToSelectionTheBoardOrTheSameBattle) {
     GameController::i->Restart();
     EXPECT_TRUE(changing());
     EXPECT_EQ(LevelChanger::i->levelToLoad, c.scene);
+  }
+}
+
+
+TEST_F(BattleController, TheExitMenuOpensByScaleAndPlayAgainAsksForARatingFromTheSixthBattle) {
+  OpenBattle(GameMode::SinglePlayer);
+  runtime.Step(kFrame);
+  engine::Object* menuObject = runtime.Find("ExitMenu");
+  ASSERT_TRUE(menuObject);
+  ExitMenu& menu = *menuObject->GetComponent<ExitMenu>();
+  EXPECT_EQ(menuObject->transform().localScale(), engine::Vector3::zero());
+  menu.OpenMenu();
+  EXPECT_TRUE(menu.open);
+  StepFor(0.6);
+  EXPECT_EQ(menuObject->transform().localScale(), engine::Vector3::one());
+  menu.CloseMenu();
+  EXPECT_FALSE(menu.open);
+  StepFor(0.6);
+  EXPECT_EQ(menuObject->transform().localScale(), engine::Vector3::zero());
+
+  struct Case {
+    const char* what;
+    std::optional<int> rateGame;
+    GameMode mode;
+    bool restarts;
+  };
+  const std::vector<Case> cases = {{"never asked", std::nullopt, GameMode::SinglePlayer, true},
+                                   {"5", 5, GameMode::SinglePlayer, true},
+                                   {"6", 6, GameMode::SinglePlayer, false},
+                                   {"40", 40, GameMode::Tournament, false},
+                                   {"never again", 100, GameMode::SinglePlayer, true},
+                                   {"LAN", std::nullopt, GameMode::LocalMultiplayer, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Settings::DeleteKey("RateGame");
+    if (c.rateGame) engine::Settings::SetInt("RateGame", *c.rateGame);
+    SystemManager::i->mode = c.mode;
+    LoadingScreen::i->loading = false;
+    menu.PlayAgain();
+    EXPECT_EQ(changing(), c.restarts);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/FighterFixture.h"
 #include "cpu/AI.h"
 #include "cpu/AIToggle.h"
+#include "engine/anim/StateMachineAsset.h"
 #include "engine/core/Settings.h"
 
 namespace vantor::testing {
@@ -94,6 +95,28 @@ TEST_F(CpuOpponent, TheToggleShowsAndHidesByScale) {
   EXPECT_EQ(o->transform().localScale(), engine::Vector3::zero());
   toggle->ChangeVisibility(true);
   EXPECT_EQ(o->transform().localScale(), engine::Vector3::one());
+}
+
+
+TEST_F(CpuOpponent, TheActivateHookRaisesActiveOnTheAiOfTheMachinesObjectOrAParent) {
+  std::string error;
+  auto asset = engine::StateMachineAsset::Parse(nlohmann::json::parse(R"({
+    "parameters": [ { "name": "Go", "type": "trigger" } ],
+    "layers": [ { "name": "Base", "states": [
+      { "name": "Idle", "length": 1, "loop": true, "transitions": [ { "to": "Act", "conditions": [ { "parameter": "Go" } ] } ] },
+      { "name": "Act", "length": 1, "loop": true, "hooks": [ { "type": "ActivateAI" } ] } ] } ] })"),
+                                                "test", "ActivateTest", error);
+  ASSERT_TRUE(asset) << error;
+  engine::Object* rig = runtime.CreateObject("Rig", &cpu->transform());
+  auto* machine = rig->AddComponent<engine::StateMachine>();
+  machine->asset = asset;
+  StepFrames(2);
+  EXPECT_FALSE(Cpu().Active);
+  machine->SetTrigger("Go");
+  StepFrames(2);
+  EXPECT_EQ(machine->GetCurrentStateInfo(0).name, "Act");
+  EXPECT_TRUE(Cpu().Active);
+  EXPECT_FALSE(PlayersCopy().Active);
 }
 
 }  // namespace
