@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -25,6 +27,9 @@ struct Options {
   std::optional<int> scene;
   std::string dataDir;
   std::optional<uint64_t> seed;
+  std::string screenshot;
+  std::string windowSize;
+  std::vector<std::string> clicks;
 };
 
 constexpr float kFrameSeconds = 1.f / 60.f;
@@ -44,9 +49,18 @@ const CLI::Validator kNonNegative(
     },
     "NUMBER>=0");
 
+// A window size "WIDTHxHEIGHT", each 64..16384 pixels.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+  if (w < 64 || h < 64 || w > 16384 || h > 16384) return std::nullopt;
+  return std::pair{w, h};
+}
+
 }  // namespace
 
-int RunApp(int argc, char** argv) {
+int RunApp(int argc, char** argv, const WindowFactory& window) {
   Options options;
   CLI::App cli{"Vantor, a two-player elemental fighting game", "vantor"};
   cli.add_flag("--headless", options.headless, "Run without a window");
@@ -58,6 +72,11 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--scene", options.scene, "Open this scene after the boot scene")->check(CLI::Range(0, 99));
   cli.add_option("--data-dir", options.dataDir, "Folder for the player record and settings");
   cli.add_option("--seed", options.seed, "Seed of the random source, for a repeatable run");
+  cli.add_option("--screenshot", options.screenshot, "Save the window as a PNG file when the run ends");
+  cli.add_option("--window-size", options.windowSize, "Window size, WIDTHxHEIGHT (default 1280x720)")
+      ->check(CLI::Validator([](std::string& t) { return ParseWindowSize(t) ? "" : "expected WIDTHxHEIGHT"; },
+                             "WxH"));
+  cli.add_option("--click", options.clicks, "Scripted click in the window, SECONDS:X,Y (repeatable)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -71,13 +90,34 @@ int RunApp(int argc, char** argv) {
   if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
   engine::Settings::Open(engine::DataFolder::Path() / "settings.json");
   if (options.seed) engine::Random::Seed(*options.seed);
-  if (!options.headless)
-    engine::Log::Info("No window front end in this build: running headless");
+  // The window opens before the first scene loads, so that start-up sees the real display.
+  std::unique_ptr<WindowFrontEnd> frontEnd;
+  if (!options.headless) {
+    WindowOptions wanted{.frames = options.frames, .seconds = options.seconds,
+                         .screenshot = options.screenshot, .clicks = options.clicks};
+    if (auto size = ParseWindowSize(options.windowSize)) std::tie(wanted.width, wanted.height) = *size;
+    if (window) frontEnd = window();
+    std::string reason;
+    if (!frontEnd) {
+      engine::Log::Info("No window front end in this build: running headless");
+    } else if (!frontEnd->Open(wanted, reason)) {
+      frontEnd.reset();
+      engine::Log::Info("No display available (" + reason + "): running headless");
+    }
+  }
+  if (!frontEnd && !options.screenshot.empty())
+    engine::Log::Warning("No window: no screenshot is saved");
 
   engine::Runtime runtime;
   auto& scenes = engine::SceneManager::Get();
   if (!scenes.LoadScene(0)) return 1;
   if (options.scene && *options.scene != 0 && !scenes.LoadScene(*options.scene)) return 1;
+
+  if (frontEnd) {
+    int status = frontEnd->Run(runtime);
+    runtime.Quit();
+    return status;
+  }
 
   const bool bounded = options.frames || options.seconds;
   auto next = std::chrono::steady_clock::now();

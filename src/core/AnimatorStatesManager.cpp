@@ -4,6 +4,7 @@
 
 #include "core/ButtonAttack.h"
 #include "core/ButtonsController.h"
+#include "core/DamageOnCollision.h"
 #include "core/GameController.h"
 #include "core/StatsController.h"
 #include "engine/core/Log.h"
@@ -130,7 +131,7 @@ void AnimatorStatesManager::AwakeningStart() {
   // The aura and the special meter's drain come with the elemental powers; the fighter's own
   // aura component and the battle's meter are reached by name so that they join in when present.
   CallOnFighter("AuraController", "StartAura");
-  // The damage meter's camera shake (magnitude 4, roughness 3, fade-in 0, fade-out 2) joins here.
+  if (auto* damage = GetComponent<DamageOnCollision>()) damage->ShakeCamera(4.f, 3.f, 0.f, 2.f);
   if (IsMainFighter()) {
     for (const auto& o : runtime().objects()) {
       if (!o->activeInHierarchy()) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "attacks/SpecialAtk.h"
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/CameraManager.h"
@@ -347,9 +348,8 @@ void GameController::AttackingButton(int attackbutton) {
 }
 
 bool GameController::SpecialMeterReady() const {
-  // The special meter (charged, not draining) comes with the elemental powers; until the scene
-  // has one, no special is ready.
-  return false;
+  // Charged and not draining; a scene without the meter has no special ready.
+  return SpecialAtk::specialAtk && SpecialAtk::specialAtk->Ready();
 }
 
 void GameController::Special() {

@@ -18,7 +18,14 @@ Conventions the game relies on:
   awakening while "NumSpecials" is 0 and the second special afterwards; "NoDelay" (fired while
   awakened) ends an attack early; "Block" raises the block from locomotion;
 - every attack, dodge and reaction ends in "Movement", whose Recover hook clears the stun.
-Animation events name only methods that every fighter carries (its animation hub and drift).
+Animation events name only methods that every fighter carries (its animation hub, drift and damage
+meter). The damage meter's events: the block raises the shield flag ("blocking"), each blocked
+hit wears the shield ("DamageShield" 1), the heavier hit reactions leave the fighter weak for
+the next hit ("weak"), a thaw makes it immune to freezing for a while ("MakeUnfrozable"), the
+landing after a fall resets the meter ("ResetDamage") and the special ends ("ResetSpecialAtk").
+Attack states charge the special meter when a new attack begins (the "ChargeSpecial" hook).
+Each attack clip creates its attack through the fighter's attack spawner at 0.3 of its length
+(SPAWNS below).
 """
 import json
 import os
@@ -141,6 +148,7 @@ DODGES = [
 ]
 
 STUNNED = {"type": "Stunned"}
+CHARGE_SPECIAL = {"type": "ChargeSpecial"}
 
 
 def cond(parameter, mode=None, value=None):
@@ -197,15 +205,34 @@ def movement_state():
                  transitions=transitions)
 
 
+# Attack state (without the set's "2") -> (spawner operation, attack kind). The attack templates
+# "VantorPrefabs/<element><kind>" are written by ../../templates/VantorPrefabs/build_attacks.py.
+# The side kicks are created beside the opponent; the others where the fighter stands.
+SPAWNS = {
+    "BasicAttack": ("CreateAttack", "Basic"),
+    "UpAttack": ("CreateAttack", "Up"),
+    "DownAttack": ("CreateAttack", "Down"),
+    "LeftAttack": ("CreateKickAttack", "Left"),
+    "RightAttack": ("CreateKickAttack", "Right"),
+}
+SPAWN_AT = 0.3  # of the clip's length
+
+
+def spawn_event(element, name, length):
+    method, kind = SPAWNS[name.rstrip("2")]
+    return event(length * SPAWN_AT, method, "VantorPrefabs/" + element + kind, kind="template")
+
+
 def attack_states(element):
     out = []
     for name, (length, drifts) in ATTACKS[element].items():
         events = [event(0.0, "SendAnimation")]
         for time, method, speed in drifts:
             events.append(event(time, method, speed))
+        events.append(spawn_event(element, name, length))
         events.append(event(length * 0.55, "NoDelay"))
         events.sort(key=lambda e: e["time"])
-        out.append(state(name, length, events=events, hooks=[STUNNED],
+        out.append(state(name, length, events=events, hooks=[STUNNED, CHARGE_SPECIAL],
                          transitions=[{"to": "Movement", "conditions": [cond("NoDelay", "trigger")], "duration": 0.05},
                                       to_movement()]))
     return out
@@ -226,10 +253,10 @@ def shared_states():
                    hooks=[STUNNED, {"type": "SlowSpeed"}], transitions=[to_movement()]))
     s.append(state("JumpL", 0.6, events=[event(0, "SendAnimation"), drift(0.05, "goHorizontal", -0.45)],
                    hooks=[STUNNED], transitions=[to_movement()]))
-    s.append(state("Block", 1.0, loop=True, events=[event(0, "SendAnimation")],
+    s.append(state("Block", 1.0, loop=True, events=[event(0, "SendAnimation"), event(0, "blocking")],
                    hooks=[{"type": "Blocking"}, STUNNED],
                    transitions=[{"to": "Movement", "conditions": [cond("Jump", "false")], "duration": 0.1}]))
-    s.append(state("BlockHit", 0.5, hooks=[STUNNED],
+    s.append(state("BlockHit", 0.5, events=[event(0, "DamageShield", 1, kind="int")], hooks=[STUNNED],
                    transitions=[{"to": "Block", "conditions": [cond("Jump", "true")], "exitTime": 1.0,
                                  "duration": 0.05},
                                 to_movement()]))
@@ -237,22 +264,23 @@ def shared_states():
     s.append(state("Awakening", 2.2, events=[event(0, "SendAnimation"), event(0, "Stunned"),
                                              event(1.0, "AwakeningStart")],
                    hooks=[STUNNED], transitions=[to_movement()]))
-    s.append(state("Special", 2.0, events=[event(0, "SendAnimation"), event(0, "Stunned")],
+    s.append(state("Special", 2.0, events=[event(0, "SendAnimation"), event(0, "Stunned"),
+                                           event(1.9, "ResetSpecialAtk")],
                    hooks=[STUNNED], transitions=[to_movement()]))
     s.append(state("Taunt2", 2.0, events=[event(0, "SendAnimation"),
                                           event(1.0, "ChangeAtk", "BasicAttack", kind="string")],
                    hooks=[STUNNED], transitions=[to_movement()]))
     # --- hit reactions ---
-    s.append(state("hit1", 0.6, events=[drift(0, "goVertical", -0.12)],
+    s.append(state("hit1", 0.6, events=[drift(0, "goVertical", -0.12), event(0, "weak")],
                    hooks=[STUNNED, {"type": "StopGo"}], transitions=[to_movement()]))
-    s.append(state("hit2", 0.9, events=[drift(0, "goVertical", -0.2)],
+    s.append(state("hit2", 0.9, events=[drift(0, "goVertical", -0.2), event(0, "weak")],
                    hooks=[STUNNED, {"type": "StopGo"}], transitions=[to_movement()]))
-    s.append(state("Fall 3", 1.4, events=[drift(0, "goVertical", -0.3), drift(0.9, "stopGo")],
+    s.append(state("Fall 3", 1.4, events=[drift(0, "goVertical", -0.3), event(0, "weak"), drift(0.9, "stopGo")],
                    hooks=[STUNNED, {"type": "StopGo"}, {"type": "RecoverReduceCollider", "fields": {"reduce": True}}],
                    transitions=[{"to": "Kip", "exitTime": 1.0, "duration": 0.1}]))
-    s.append(state("hitBlocking", 0.5, events=[drift(0, "goVertical", -0.08)], hooks=[STUNNED],
+    s.append(state("hitBlocking", 0.5, events=[drift(0, "goVertical", -0.08), event(0, "weak")], hooks=[STUNNED],
                    transitions=[to_movement()]))
-    s.append(state("hitBackFlip", 1.3, events=[drift(0, "goVertical", -0.3)],
+    s.append(state("hitBackFlip", 1.3, events=[drift(0, "goVertical", -0.3), event(0, "weak")],
                    hooks=[STUNNED, {"type": "RecoverReduceCollider", "fields": {"reduce": True}}],
                    transitions=[{"to": "StandUp", "exitTime": 1.0, "duration": 0.1}]))
     s.append(state("BackHit", 0.8, events=[drift(0, "goVertical", 0.25)], hooks=[STUNNED],
@@ -270,14 +298,16 @@ def shared_states():
     s.append(state("cof", 2.0, events=[drift(0, "stopGo")], hooks=[STUNNED], transitions=[to_movement()]))
     s.append(state("PrisonFree", 3.0, events=[drift(0, "stopGo")], hooks=[STUNNED],
                    transitions=[to_movement()]))
-    s.append(state("Freeze", 3.0, events=[drift(0, "stopGo")], hooks=[STUNNED],
+    s.append(state("Freeze", 3.0, events=[drift(0, "stopGo"), event(2.9, "MakeUnfrozable")], hooks=[STUNNED],
                    transitions=[{"to": "StandFast", "exitTime": 1.0, "duration": 0.1}]))
     s.append(state("ShadowTrampDamage", 2.0, events=[drift(0, "stopGo")], hooks=[STUNNED],
                    transitions=[{"to": "StandUp", "exitTime": 1.0, "duration": 0.1}]))
     # --- falls and getting up ---
-    s.append(state("Falling", 2.5, events=[drift(0, "stopGo")], hooks=[STUNNED],
+    # The fall ends with the fighter put back above the arena (or replaced, in survival).
+    s.append(state("Falling", 2.5, events=[drift(0, "stopGo"), event(2.45, "respawn")], hooks=[STUNNED],
                    transitions=[{"to": "FallingToLanding", "exitTime": 1.0, "duration": 0.1}]))
-    s.append(state("FallingToLanding", 0.8, events=[event(0.1, "SumonLandAttack")], hooks=[STUNNED],
+    s.append(state("FallingToLanding", 0.8, events=[event(0, "ResetDamage"), event(0.1, "SumonLandAttack")],
+                   hooks=[STUNNED],
                    transitions=[{"to": "StandUp", "exitTime": 1.0, "duration": 0.1}]))
     s.append(state("Death", 2.0, events=[drift(0, "stopGo")],
                    hooks=[STUNNED, {"type": "Death", "fields": {"death": True}}]))
@@ -287,6 +317,7 @@ def shared_states():
     # --- victory ---
     for n in range(1, 10):
         s.append(state("dance %d" % n, 2.0, loop=True, hooks=[STUNNED]))
+    s.append(state("Sitting", 2.0, loop=True, hooks=[STUNNED]))
     return s
 
 

@@ -1,12 +1,18 @@
 #include "engine/core/Object.h"
 
+#include <atomic>
+
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
 
+namespace {
+std::atomic<int> lastInstanceId{0};
+}  // namespace
+
 Object::Object(Runtime& runtime, std::string objectName)
-    : name(std::move(objectName)), runtime_(&runtime), transform_(*this) {}
+    : name(std::move(objectName)), runtime_(&runtime), instanceId_(++lastInstanceId), transform_(*this) {}
 
 Object::~Object() = default;
 

@@ -23,6 +23,9 @@ class Object : public Tracked {
   int layer = 0;
 
   Runtime& runtime() const { return *runtime_; }
+  // A number unique among the objects of this process, in creation order (never 0); events that
+  // name an object by a plain integer carry it.
+  int instanceId() const { return instanceId_; }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 
@@ -100,6 +103,7 @@ class Object : public Tracked {
   void DeactivateComponents();
 
   Runtime* runtime_;
+  int instanceId_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;

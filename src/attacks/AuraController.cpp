@@ -1,0 +1,65 @@
+#include "attacks/AuraController.h"
+
+#include "attacks/AttackNetwork.h"
+#include "core/AnimatorStatesManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+void AuraController::ShowChargeAwake() {
+  if (!chargeFX) return;
+  engine::Object* fx = engine::Instantiate(chargeFX, transform().position(), transform().rotation());
+  if (fx) fx->layer = object().layer;
+}
+
+void AuraController::StartAura() {
+  StartAuraInit();
+  // Online, the owner's client also sends "StartAuraInit" to the other clients.
+}
+
+void AuraController::StartAuraInit() {
+  if (auto* hub = GetComponent<AnimatorStatesManager>()) hub->awakening = true;
+  for (const auto& aura : auras)
+    if (aura) aura->Play();
+}
+
+void AuraController::StopAura() {
+  StopAuraInit();
+  // Online, the owner's client also sends "StopAuraInit" to the other clients.
+}
+
+void AuraController::StopAuraInit() {
+  if (auto* hub = GetComponent<AnimatorStatesManager>()) hub->awakening = false;
+  for (const auto& aura : auras)
+    if (aura) aura->Stop();
+}
+
+void FxAuraManager::PlayAuraFXs() {
+  for (const auto& fx : auraFxs)
+    if (fx) fx->Play();
+}
+
+void FxAuraManager::StopAuraFXs() {
+  for (const auto& fx : auraFxs)
+    if (fx) fx->Stop();
+}
+
+ENGINE_REFLECT(AuraController) {
+  Field("auras", &AuraController::auras);
+  Field("chargeFX", &AuraController::chargeFX);
+  Method("ShowChargeAwake", &AuraController::ShowChargeAwake);
+  Method("StartAura", &AuraController::StartAura);
+  Method("StartAuraInit", &AuraController::StartAuraInit);
+  Method("StopAura", &AuraController::StopAura);
+  Method("StopAuraInit", &AuraController::StopAuraInit);
+}
+
+ENGINE_REFLECT(FxAuraManager) {
+  Field("auraFxs", &FxAuraManager::auraFxs);
+  Method("PlayAuraFXs", &FxAuraManager::PlayAuraFXs);
+  Method("StopAuraFXs", &FxAuraManager::StopAuraFXs);
+}
+
+}  // namespace vantor

@@ -1,0 +1,39 @@
+#include "attacks/ConfigAttackLayer.h"
+
+#include "attacks/AttackNetwork.h"
+#include "attacks/AttacksManager.h"
+#include "attacks/DestroyOnCollision.h"
+#include "attacks/SummonOnCollision.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+void ConfigAttackLayer::OnCreated() {
+  if (!attacknet::OnlineBattle() || attacknet::IsMine(object())) return;
+  // A copy another client owns: an attack is created by the client of the fighter it is aimed
+  // at, so its owner's side is the other one.
+  switch (attacknet::OwnerPlayerNumber(object())) {
+    case 2: object().layer = AttacksManager::kHostLayer; break;
+    case 1: object().layer = AttacksManager::kGuestLayer; break;
+    default: break;
+  }
+}
+
+void ConfigAttackLayer::DestroyAttack() {
+  if (auto* summon = GetComponent<SummonOnCollision>()) summon->Summon(object());
+  if (!attacknet::OnlineBattle()) {
+    runtime().Destroy(&object());
+    return;
+  }
+  // Every client, this one included, makes the effect and removes its copy when the call arrives.
+  attacknet::SendToAll(*this, "DestroyObject", false);
+}
+
+ENGINE_REFLECT(ConfigAttackLayer) {
+  Field("playerWeak", &ConfigAttackLayer::playerWeak);
+  Method("DestroyAttack", &ConfigAttackLayer::DestroyAttack);
+}
+
+}  // namespace vantor

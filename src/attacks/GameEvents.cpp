@@ -1,0 +1,46 @@
+#include "attacks/GameEvents.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+engine::Ref<GameEvents> GameEvents::i;
+
+void BattleEvent::Raise(int value) const {
+  if (entries_.empty()) return;
+  // The subscribers as they were when the raise began.
+  std::vector<Entry> snapshot = entries_;
+  for (const Entry& e : snapshot)
+    if (!e.alive.expired()) (*e.call)(value);
+}
+
+void GameEvents::AttackLayerSetUp(int atkID) { onAttackLayerSetUp.Raise(atkID); }
+void GameEvents::PlayerDamaged(int layer) { OnPlayerDamaged.Raise(layer); }
+void GameEvents::PlayerPrisonHit(int layer) { OnPlayerPrisonHit.Raise(layer); }
+void GameEvents::PlayerPrisonTrap(int layer) { OnPlayerPrisonTrap.Raise(layer); }
+void GameEvents::SummonedInOpp(int atkID) { onSummonedInOpp.Raise(atkID); }
+
+void GameEvents::OnFirstFrame() {
+  if (i && i.get() != this) {
+    engine::Log::Info("Instance already exists, destroying object!");
+    runtime().Destroy(this);
+    return;
+  }
+  i = this;
+}
+
+void GameEvents::OnDestroyed() {
+  if (i.get() == this) i.reset();
+}
+
+ENGINE_REFLECT(GameEvents) {
+  Method("AttackLayerSetUp", &GameEvents::AttackLayerSetUp);
+  Method("PlayerDamaged", &GameEvents::PlayerDamaged);
+  Method("PlayerPrisonHit", &GameEvents::PlayerPrisonHit);
+  Method("PlayerPrisonTrap", &GameEvents::PlayerPrisonTrap);
+  Method("SummonedInOpp", &GameEvents::SummonedInOpp);
+}
+
+}  // namespace vantor
