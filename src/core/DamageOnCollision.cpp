@@ -227,8 +227,12 @@ void DamageOnCollision::ChooseReaction(float strength, std::string keyword, cons
     keyword.clear();
     if (!frozen && attack) {
       // From the attack's heading to the fighter's: the same heading means a blow from behind.
-      const float delta = engine::Vector3::SignedAngle(attack->transform().forward(), transform().forward(),
-                                                       engine::Vector3::up());
+      // Compared to a thousandth of a degree, so that a heading at exactly 45 or 135 degrees
+      // falls where the rules put it whatever the rounding of the rotations.
+      const float delta = std::round(engine::Vector3::SignedAngle(attack->transform().forward(), transform().forward(),
+                                                                  engine::Vector3::up()) *
+                                     1000.f) /
+                          1000.f;
       if (std::fabs(delta) < 45.f)
         keyword = kBackHit;
       else if (delta > 40.f && delta < 135.f)

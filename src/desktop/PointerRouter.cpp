@@ -27,10 +27,12 @@ constexpr size_t kMaxRows = 12;
 // Scroll list movement per wheel step, as a fraction of its range.
 constexpr float kWheelStep = 0.1f;
 
+// Controls catch the pointer, and pictures that can be seen at all; a fully transparent picture
+// without a control (a screen fade at rest) lets it through.
 bool CatchesPointer(const Object& o) {
+  if (o.GetComponent<engine::ui::Selectable>() || o.GetComponent<engine::ui::Joystick>()) return true;
   const auto* image = o.GetComponent<engine::ui::Image>();
-  if (image && image->enabled()) return true;
-  return o.GetComponent<engine::ui::Selectable>() || o.GetComponent<engine::ui::Joystick>();
+  return image && image->enabled() && image->color.a > 0.f;
 }
 
 // The control on an object: a Selectable or a Joystick (whether or not it takes input now).

@@ -1,8 +1,9 @@
 #pragma once
 // Mouse (or touch) on the UI model: the pointer goes to the top-most element under it, in the
-// window's drawing order (canvases by sort order, children over parents). A picture or control
-// under the pointer catches it; the catch goes up to the nearest control that takes input (a
-// label over a button presses the button), and a picture without one just blocks what is below.
+// window's drawing order (canvases by sort order, children over parents). A control, or a
+// picture that is not fully transparent, under the pointer catches it; the catch goes up to the
+// nearest control that takes input (a label over a button presses the button), and a picture
+// without one just blocks what is below.
 //
 //   button      pressed while held (onDown / onUp), clicked when released over it
 //   toggle      flipped when released over it

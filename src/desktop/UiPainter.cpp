@@ -213,8 +213,19 @@ void UiPainter::DrawElement(SDL_Renderer* renderer, const UiElement& e, const Ca
       case engine::ui::ImageFill::Vertical: FillRect(renderer, {r.x, r.y + r.h * (1 - fill), r.w, r.h * fill}, c); break;
       case engine::ui::ImageFill::Radial: FillPie(renderer, r, fill, c); break;
     }
-    if (!image->sprite().empty() && !round && c.a > 0.05f)
+    if (!image->sprite().empty() && !round && c.a > 0.05f) {
       OutlineRect(renderer, r, Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a), std::max(1.f, 2.f * view.scale));
+      // A large picture shows its sprite's name where the picture would be.
+      if (r.w > 160.f && r.h > 80.f && fill >= 1.f) {
+        engine::ui::Text caption;
+        caption.text = image->sprite();
+        const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+        caption.color = luminance > 0.5f ? Color(0, 0, 0, 0.35f * c.a) : Color(1, 1, 1, 0.35f * c.a);
+        caption.alignment = engine::ui::TextAlignment::MiddleCenter;
+        caption.SetFontSize(std::clamp(static_cast<int>(r.h / view.scale * 0.06f), 14, 48));
+        DrawText(renderer, caption, r, view.scale);
+      }
+    }
   } else if (selectable && !toggle) {
     // A light plate under a dark label, a dark one under a light label.
     const bool darkLabel = LabelIsDark(o);

@@ -4,7 +4,8 @@
 // the state of the control they belong to) and cut by their fill; controls without a picture get
 // a plate; toggles a check box; the joystick its knob; drop-downs their caption and, when open,
 // their option list on top of everything; input fields their text and, with the keyboard, a
-// caret. Sprites have no picture files here: they are drawn as their tinted rectangle.
+// caret. Sprites have no picture files here: they are drawn as their tinted rectangle with a
+// frame, large ones with the sprite's name in the middle.
 #include <SDL_render.h>
 
 #include "desktop/FontCache.h"

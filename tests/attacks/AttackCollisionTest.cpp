@@ -150,8 +150,10 @@ TEST_F(AttackCollision, TheAttacksOwnFlagsDecideWhatAContactDoes) {
 TEST_F(AttackCollision, AnObjectWithoutADataCardDoesNothing) {
   engine::Ref<engine::Object> attack = MakeAttack("Wave", kHost, 1, 0);
   Breakable(attack.get());
-  engine::Object* wall = MakeAttack("Wall", kGuest, 9, 9, {0.2f, 0, 0});
+  engine::Object* wall = MakeAttack("Wall", kGuest, 9, 9, {50, 0, 0});
   runtime.Destroy(wall->GetComponent<Description>());
+  StepFrames(1);
+  wall->transform().SetPosition({0.2f, 0, 0});
   StepFrames(3);
   EXPECT_TRUE(Alive(attack));
 }

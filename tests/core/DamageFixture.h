@@ -14,6 +14,8 @@
 #include "core/DamageOnCollision.h"
 #include "core/Description.h"
 #include "core/FighterFixture.h"
+#include "core/GameMode.h"
+#include "core/SystemManager.h"
 #include "engine/assets/Template.h"
 #include "engine/math/Quaternion.h"
 
@@ -54,6 +56,17 @@ class DamageFixture : public FighterFixture {
     description->Damage = strength;
     description->effect = effect;
     return attack;
+  }
+
+  // The global state in `mode`, without its start-up (an inactive object never runs OnCreated).
+  SystemManager& Mode(GameMode mode) {
+    if (!SystemManager::i) {
+      engine::Object* holder = runtime.CreateObject("SystemManager");
+      holder->SetActive(false);
+      SystemManager::i = holder->AddComponent<SystemManager>();
+    }
+    SystemManager::i->mode = mode;
+    return *SystemManager::i;
   }
 
   engine::Object& player() { return *player_; }

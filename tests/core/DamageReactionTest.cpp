@@ -166,7 +166,9 @@ TEST_P(ReactionChoice, PlaysTheStateRaisesTheMeterAndPushes) {
   }
   EXPECT_EQ(Bursts(), c.shieldBreak ? 1 : 0);
   // The hit-level break clears the shield; the Air dodge and the awakened light hit do not.
-  if (c.shieldBreak && c.strength > 2.f && !c.awakened) EXPECT_FALSE(anim().GetBool("Blocking"));
+  if (c.shieldBreak && c.strength > 2.f && !c.awakened) {
+    EXPECT_FALSE(anim().GetBool("Blocking"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReactionChoice, ::testing::ValuesIn(kCases),

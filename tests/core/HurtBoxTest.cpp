@@ -107,7 +107,9 @@ TEST_P(HitAcceptance, TakesOrIgnoresTheContact) {
 
   EXPECT_EQ(damage().Damage, c.accepted ? 1.f : 0.f);
   EXPECT_EQ(events, c.accepted ? 1 : 0);
-  if (!c.accepted) EXPECT_EQ(Heading(&player()), before) << "an ignored contact plays nothing";
+  if (!c.accepted) {
+    EXPECT_EQ(Heading(&player()), before) << "an ignored contact plays nothing";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, HitAcceptance, ::testing::ValuesIn(kAcceptance),

@@ -6,9 +6,7 @@
 
 #include "attacks/SpecialAtk.h"
 #include "core/DamageFixture.h"
-#include "core/GameMode.h"
 #include "core/StatsController.h"
-#include "core/SystemManager.h"
 #include "engine/assets/Assets.h"
 
 namespace vantor::testing {
@@ -26,9 +24,10 @@ class ShieldWear : public DamageFixture {
   static float BarWidth(bool opponent) {
     return StatsController::i->ShieldBarOf(opponent)->transform().localScale().x;
   }
+  // The broken-shield icon is invisible until the shield breaks.
   static bool IconBroken(bool opponent) {
     const auto& icon = opponent ? StatsController::i->iconBop : StatsController::i->iconB;
-    return icon->color == StatsController::kIconBroken;
+    return icon->color.a > 0.f;
   }
   DamageOnCollision& Cpu() { return *Opponent()->GetComponent<DamageOnCollision>(); }
 
@@ -123,6 +122,7 @@ TEST_F(ShieldWear, TheShieldFlagAndWeaknessFollowTheClipsEvents) {
   StepFrames(10);
   EXPECT_EQ(State(&player()), "Block");
   EXPECT_TRUE(anim().GetBool("Blocking"));
+  Face(0.f);  // head-on to the attack
   damage().ReceiveHit(*MakeAttack(1, ""));
   EXPECT_EQ(State(&player()), "BlockHit");
   StepFrames(2);
@@ -140,9 +140,9 @@ TEST_F(ShieldWear, FreezingProtectionLastsTwelveSecondsFromTheFirstCall) {
 }
 
 TEST_F(ShieldWear, TheSpecialsEndResetsTheMeterOnlyForThePlayersFighterInSurvival) {
-  engine::Object* meterObject = hud_->transform().Find("SpecialMeter") ? &hud_->transform().Find("SpecialMeter")->object() : nullptr;
+  engine::Transform* meterObject = hud_->transform().Find("SpecialMeter");
   ASSERT_NE(meterObject, nullptr);
-  SpecialAtk* meter = meterObject->GetComponent<SpecialAtk>();
+  SpecialAtk* meter = meterObject->object().GetComponent<SpecialAtk>();
   ASSERT_NE(meter, nullptr);
   ASSERT_EQ(SpecialAtk::specialAtk.get(), meter);
   engine::Object* button = GameController::i->SpecialButton.get();
@@ -151,12 +151,8 @@ TEST_F(ShieldWear, TheSpecialsEndResetsTheMeterOnlyForThePlayersFighterInSurviva
     GameController::i->SpecialButton = button;
   }
 
-  engine::Object* system = runtime.CreateObject("SystemManager");
-  auto* manager = system->AddComponent<SystemManager>();
-  ASSERT_EQ(SystemManager::i.get(), manager);
-
   // The computer's fighter: nothing.
-  manager->mode = GameMode::Survival;
+  Mode(GameMode::Survival);
   for (int n = 0; n < 5; ++n) meter->ChargeSpecial(0.1f);
   Cpu().specialCharge = 3.f;
   Cpu().ResetSpecialAtk();
@@ -172,7 +168,7 @@ TEST_F(ShieldWear, TheSpecialsEndResetsTheMeterOnlyForThePlayersFighterInSurviva
   EXPECT_TRUE(button->activeSelf());
 
   // In every other mode: the button hides, the meter stays.
-  manager->mode = GameMode::SinglePlayer;
+  Mode(GameMode::SinglePlayer);
   meter->ChargeSpecial(0.1f);
   damage().ResetSpecialAtk();
   EXPECT_FALSE(button->activeSelf());

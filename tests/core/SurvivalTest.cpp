@@ -16,6 +16,7 @@
 #include "core/SurvivalWidgets.h"
 #include "cpu/AI.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "frontend/CloudController.h"
 
 namespace vantor::testing {

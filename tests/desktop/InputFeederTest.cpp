@@ -62,11 +62,15 @@ TEST_F(Feeder, KeyboardKeysDriveTheNamedAxesAndKeys) {
     runtime.Step(1.f / 60.f);
     EXPECT_TRUE(input().GetKeyDown(c.key));
     EXPECT_TRUE(input().GetKey(c.key));
-    if (c.axis) EXPECT_EQ(input().GetAxisRaw(c.axis), c.value);
+    if (c.axis) {
+      EXPECT_EQ(input().GetAxisRaw(c.axis), c.value);
+    }
     feeder.Handle(Key(c.sdl, false));
     runtime.Step(1.f / 60.f);
     EXPECT_FALSE(input().GetKey(c.key));
-    if (c.axis) EXPECT_EQ(input().GetAxisRaw(c.axis), 0.f);
+    if (c.axis) {
+      EXPECT_EQ(input().GetAxisRaw(c.axis), 0.f);
+    }
   }
 }
 

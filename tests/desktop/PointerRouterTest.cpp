@@ -20,11 +20,12 @@
 namespace {
 
 using desktop::PointerRouter;
+using engine::Color;
 using engine::Object;
 using engine::Vector2;
 
 class Pointer : public ::testing::Test {
- protected:
+ public:  // the table cases build through the fixture
   void SetUp() override {
     pointer.SetWindowSize(1920, 1080);
     // Every text is 10 units per character and 30 units tall.
@@ -115,6 +116,18 @@ TEST_F(Pointer, TheTopMostElementCatchesThePointer) {
        [](Pointer& t) {
          t.ButtonAt(t.canvas, "Hidden", 0, 0);
          t.Element(t.canvas, "Panel", 0, 0, 600, 600)->AddComponent<engine::ui::Image>();
+       },
+       {}},
+      {"a fully transparent picture does not block",
+       [](Pointer& t) {
+         t.ButtonAt(t.canvas, "UnderFade", 0, 0);
+         t.Element(t.canvas, "Fade", 0, 0, 1920, 1080)->AddComponent<engine::ui::Image>()->color = Color(0, 0, 0, 0);
+       },
+       {"UnderFade:down", "UnderFade:up", "UnderFade:click"}},
+      {"a faint picture blocks",
+       [](Pointer& t) {
+         t.ButtonAt(t.canvas, "UnderZone", 0, 0);
+         t.Element(t.canvas, "Zone", 0, 0, 100, 100)->AddComponent<engine::ui::Image>()->color = Color(1, 1, 1, 0.01f);
        },
        {}},
       {"a text alone does not block",

@@ -1,0 +1,225 @@
+// The built `vantor` program in a window on a virtual display (Xvfb, started here with a display
+// number of its own): it reaches the start menu and draws it, a scripted click on "Play" moves
+// on, a battle shows both fighters and changes over time; without any display it says so and
+// runs headless. Skipped when Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "PngReader.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+// The program's environment with DISPLAY replaced (or removed when empty) and no Wayland.
+std::vector<std::string> Environment(const std::string& display) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s(*e);
+    if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0)
+      continue;
+    env.push_back(s);
+  }
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+// Runs a program with its output (both streams) written to a file.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& output) {
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// An Xvfb server on a display number it picks itself (-displayfd), stopped at the end.
+class VirtualDisplay {
+ public:
+  bool Start(std::string& error) {
+    int fds[2];
+    if (pipe(fds) != 0) return error = "no pipe", false;
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      return error = "Xvfb did not start", false;
+    }
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return error = "Xvfb gave no display number", false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      Wait(pid_);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    std::string error;
+    ASSERT_TRUE(xvfb.Start(error)) << error;
+  }
+  // Starts `vantor` in a window with a fresh data folder; the log goes to <name>.log.
+  pid_t Start(const std::string& name, std::vector<std::string> args) {
+    const auto data = dir / name;
+    std::filesystem::create_directories(data);
+    std::vector<std::string> all = {VANTOR_BINARY, "--data-dir", data.string(), "--window-size", "640x360"};
+    all.insert(all.end(), args.begin(), args.end());
+    return Spawn(all, Environment(xvfb.display()), (dir / (name + ".log")).string());
+  }
+  std::string Log(const std::string& name) { return ReadFile(dir / (name + ".log")); }
+  testsupport::Png Screenshot(const std::string& file) {
+    testsupport::Png png;
+    std::string error;
+    EXPECT_TRUE(testsupport::ReadStoredPng((dir / file).string(), png, error)) << error;
+    return png;
+  }
+  static size_t DistinctColours(const testsupport::Png& png) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < png.rgb.size(); i += 3)
+      colours.insert((uint32_t{png.rgb[i]} << 16) | (uint32_t{png.rgb[i + 1]} << 8) | png.rgb[i + 2]);
+    return colours.size();
+  }
+
+  VirtualDisplay xvfb;
+  testsupport::TempDir dir;
+};
+
+TEST_F(Window, TheGameReachesTheStartMenuAndDrawsIt) {
+  const pid_t pid = Start("menu", {"--seconds", "5", "--screenshot", (dir / "menu.png").string()});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(Wait(pid), 0) << Log("menu");
+  const std::string log = Log("menu");
+  EXPECT_NE(log.find("Window 640 x 360"), std::string::npos) << log;
+  EXPECT_NE(log.find("Scene 1 (startmenu) active"), std::string::npos) << log;
+  EXPECT_EQ(log.find("running headless"), std::string::npos) << log;
+  const testsupport::Png png = Screenshot("menu.png");
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 360);
+  EXPECT_GE(DistinctColours(png), 8u) << "not a blank window: plates, edges and label glyphs";
+}
+
+TEST_F(Window, AScriptedClickOnPlayLeavesTheStartMenu) {
+  // "Play" sits 150 canvas units above the centre: 50 pixels in a window a third of the canvas.
+  const pid_t pid = Start("click", {"--seconds", "9", "--click", "6:320,130"});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(Wait(pid), 0) << Log("click");
+  const std::string log = Log("click");
+  const size_t menu = log.find("Scene 1 (startmenu) active");
+  const size_t click = log.find("Scripted click at 320, 130");
+  const size_t next = log.find("Scene 3 (howtoplay) active");
+  ASSERT_NE(menu, std::string::npos) << log;
+  ASSERT_NE(click, std::string::npos) << log;
+  ASSERT_NE(next, std::string::npos) << log;
+  EXPECT_LT(menu, click);
+  EXPECT_LT(click, next);
+}
+
+TEST_F(Window, ABattleShowsBothFightersAndMoves) {
+  // Two runs at once, shot at two moments of the battle.
+  const pid_t early = Start("early", {"--scene", "5", "--seconds", "6", "--screenshot", (dir / "early.png").string()});
+  const pid_t late = Start("late", {"--scene", "5", "--seconds", "9", "--screenshot", (dir / "late.png").string()});
+  ASSERT_GT(early, 0);
+  ASSERT_GT(late, 0);
+  ASSERT_EQ(Wait(early), 0) << Log("early");
+  ASSERT_EQ(Wait(late), 0) << Log("late");
+
+  for (const std::string name : {"early", "late"}) {
+    SCOPED_TRACE(name);
+    const std::string log = Log(name);
+    std::smatch fighters;
+    ASSERT_TRUE(std::regex_search(log, fighters, std::regex(R"(Battle: (\w+) \(.*\) against (\w+) \()"))) << log;
+    std::smatch view;
+    ASSERT_TRUE(std::regex_search(log, view, std::regex(R"(Screenshot saved to .*; in view: (.*))"))) << log;
+    const std::string inView = view[1];
+    EXPECT_NE(inView.find(fighters[1].str() + "(Clone)"), std::string::npos) << inView;
+    EXPECT_NE(inView.find(fighters[2].str() + "(Clone)"), std::string::npos) << inView;
+  }
+  const testsupport::Png a = Screenshot("early.png");
+  const testsupport::Png b = Screenshot("late.png");
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  EXPECT_GE(DistinctColours(a), 50u) << "shaded shapes, floor and HUD";
+  size_t changed = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) changed += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1];
+  EXPECT_GT(changed, 20u) << "the battle moved on between the two moments (the clock at least)";
+}
+
+TEST(NoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {
+  testsupport::TempDir dir;
+  const std::string log = (dir / "log.txt").string();
+  const pid_t pid = Spawn({VANTOR_BINARY, "--seconds", "6", "--data-dir", dir.path().string()}, Environment(""), log);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(Wait(pid), 0);
+  const std::string text = ReadFile(log);
+  const std::regex line("No display available \\(.*\\): running headless");
+  EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator()), 1) << text;
+  EXPECT_NE(text.find("Scene 1 (startmenu) active"), std::string::npos) << text;
+}
+
+}  // namespace
