@@ -1,6 +1,7 @@
 #include "core/ScoreController.h"
 
 #include <string>
+#include <vector>
 
 #include "core/AnimatorStatesManager.h"
 #include "core/AnimationMovement.h"

@@ -28,11 +28,15 @@ std::vector<std::string> Environment(const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
-    if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0)
+    if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+        s.rfind("ASAN_OPTIONS=", 0) == 0)
       continue;
     env.push_back(s);
   }
   if (!display.empty()) env.push_back("DISPLAY=" + display);
+  // The window run goes through the system's graphics, font and sound libraries, which keep
+  // allocations for the life of the process; the sanitizer build would report them as leaks.
+  env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
   return env;
 }
 
