@@ -29,7 +29,7 @@ SDL_Event Key(SDL_Keycode key, bool down, bool repeat = false) {
   return e;
 }
 
-class Feeder : public ::testing::Test {
+class DesktopFeeder : public ::testing::Test {
  protected:
   engine::InputSystem& input() { return runtime.GetSystem<engine::InputSystem>(); }
   engine::Runtime runtime;
@@ -37,7 +37,7 @@ class Feeder : public ::testing::Test {
   InputFeeder feeder{runtime, pointer};
 };
 
-TEST_F(Feeder, KeyboardKeysDriveTheNamedAxesAndKeys) {
+TEST_F(DesktopFeeder, KeyboardKeysDriveTheNamedAxesAndKeys) {
   struct Case {
     SDL_Keycode sdl;
     KeyCode key;
@@ -74,7 +74,7 @@ TEST_F(Feeder, KeyboardKeysDriveTheNamedAxesAndKeys) {
   }
 }
 
-TEST_F(Feeder, KeysTheGameDoesNotUseAndKeyRepeatsChangeNothing) {
+TEST_F(DesktopFeeder, KeysTheGameDoesNotUseAndKeyRepeatsChangeNothing) {
   for (SDL_Keycode key : {SDLK_F5, SDLK_PRINTSCREEN, SDLK_KP_7}) EXPECT_EQ(desktop::KeyFromKeyboard(key), KeyCode::None);
 
   feeder.Handle(Key(SDLK_j, true));
@@ -85,7 +85,7 @@ TEST_F(Feeder, KeysTheGameDoesNotUseAndKeyRepeatsChangeNothing) {
   EXPECT_FALSE(input().GetKeyDown(KeyCode::J)) << "a repeat is no new press";
 }
 
-TEST_F(Feeder, LosingFocusLetsGoOfEverything) {
+TEST_F(DesktopFeeder, LosingFocusLetsGoOfEverything) {
   feeder.Handle(Key(SDLK_LEFT, true));
   feeder.Handle(Key(SDLK_l, true));
   runtime.Step(1.f / 60.f);
@@ -102,7 +102,7 @@ TEST_F(Feeder, LosingFocusLetsGoOfEverything) {
   EXPECT_TRUE(input().GetKeyDown(KeyCode::L));
 }
 
-TEST_F(Feeder, WhileAFieldHasTheKeyboardKeysEditItAndDoNotReachTheGame) {
+TEST_F(DesktopFeeder, WhileAFieldHasTheKeyboardKeysEditItAndDoNotReachTheGame) {
   auto* canvasObject = runtime.CreateObject("Canvas");
   canvasObject->AddComponent<engine::ui::Canvas>();
   auto* fieldObject = runtime.CreateObject("Field", &canvasObject->transform());
@@ -131,7 +131,7 @@ TEST_F(Feeder, WhileAFieldHasTheKeyboardKeysEditItAndDoNotReachTheGame) {
   EXPECT_EQ(ended, std::vector<std::string>{"w"});
 }
 
-TEST(KeyMap, GamePadButtonsAreJoystickButtonsAndTheDpadPoints) {
+TEST(DesktopKeyMap, GamePadButtonsAreJoystickButtonsAndTheDpadPoints) {
   struct Case {
     SDL_GameControllerButton button;
     KeyCode key;
@@ -167,7 +167,7 @@ TEST(KeyMap, GamePadButtonsAreJoystickButtonsAndTheDpadPoints) {
   EXPECT_FALSE(desktop::DpadDirection(SDL_CONTROLLER_BUTTON_A));
 }
 
-TEST(KeyMap, PadSticksFeedTheLayoutAxesWithADeadZone) {
+TEST(DesktopKeyMap, PadSticksFeedTheLayoutAxesWithADeadZone) {
   const std::vector<std::pair<int, const char*>> pads = {{0, "P2Horizontal"}, {1, "P3Horizontal"}, {2, "P4Horizontal"}};
   for (const auto& [index, name] : pads) {
     auto axes = desktop::PadStickAxes(index);

@@ -27,7 +27,7 @@ using engine::Object;
 constexpr int kW = 384;  // a fifth of the canvas's 1920 x 1080
 constexpr int kH = 216;
 
-class Painter : public ::testing::Test {
+class DesktopPainter : public ::testing::Test {
  protected:
   void SetUp() override {
     surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
@@ -68,7 +68,7 @@ class Painter : public ::testing::Test {
   desktop::PointerRouter pointer;
 };
 
-TEST_F(Painter, TheSceneShowsItsShapesOverTheCameraBackground) {
+TEST_F(DesktopPainter, TheSceneShowsItsShapesOverTheCameraBackground) {
   Object* cam = runtime.CreateObject("Camera");
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->backgroundColor = Color(0, 0, 0.5f, 1);
@@ -86,7 +86,7 @@ TEST_F(Painter, TheSceneShowsItsShapesOverTheCameraBackground) {
   EXPECT_EQ(corner.b, 128);
 }
 
-TEST_F(Painter, PicturesAreCutByTheirFill) {
+TEST_F(DesktopPainter, PicturesAreCutByTheirFill) {
   Object* root = runtime.CreateObject("Canvas");
   root->AddComponent<engine::ui::Canvas>();
   struct Case {
@@ -123,7 +123,7 @@ TEST_F(Painter, PicturesAreCutByTheirFill) {
   }
 }
 
-TEST_F(Painter, ButtonsGetAPlateAndTextsAreDrawnInTheirColour) {
+TEST_F(DesktopPainter, ButtonsGetAPlateAndTextsAreDrawnInTheirColour) {
   if (!fonts.Open()) GTEST_SKIP() << "no font installed";
   Object* root = runtime.CreateObject("Canvas");
   root->AddComponent<engine::ui::Canvas>();

@@ -24,7 +24,7 @@ using engine::Color;
 using engine::Object;
 using engine::Vector2;
 
-class Pointer : public ::testing::Test {
+class DesktopPointer : public ::testing::Test {
  public:  // the table cases build through the fixture
   void SetUp() override {
     pointer.SetWindowSize(1920, 1080);
@@ -69,7 +69,7 @@ class Pointer : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-TEST_F(Pointer, AButtonIsPressedWhileHeldAndClickedWhenReleasedOverIt) {
+TEST_F(DesktopPointer, AButtonIsPressedWhileHeldAndClickedWhenReleasedOverIt) {
   ButtonAt(canvas, "Play", 0, 0);
   Click(50, 20);
   EXPECT_EQ(log, (std::vector<std::string>{"Play:down", "Play:up", "Play:click"}));
@@ -85,65 +85,65 @@ TEST_F(Pointer, AButtonIsPressedWhileHeldAndClickedWhenReleasedOverIt) {
   EXPECT_TRUE(log.empty()) << "beside the button";
 }
 
-TEST_F(Pointer, TheTopMostElementCatchesThePointer) {
+TEST_F(DesktopPointer, TheTopMostElementCatchesThePointer) {
   struct Case {
     const char* name;
-    std::function<void(Pointer&)> build;
+    std::function<void(DesktopPointer&)> build;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
       {"a later sibling is on top",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "Under", 0, 0);
          t.ButtonAt(t.canvas, "Over", 50, 0);
        },
        {"Over:down", "Over:up", "Over:click"}},
       {"a canvas of a higher sort order is on top, whatever the creation order",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          Object* top = t.Canvas("Top", 10);
          t.ButtonAt(top, "OnTop", 0, 0);
          t.ButtonAt(t.canvas, "Below", 0, 0);
        },
        {"OnTop:down", "OnTop:up", "OnTop:click"}},
       {"a label passes the pointer to its button",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          auto* b = t.ButtonAt(t.canvas, "Labelled", 0, 0);
          t.runtime.CreateObject("Label", &b->transform())->AddComponent<engine::ui::Text>()->text = "Play";
          t.Element(&b->object(), "Icon", 0, 0, 50, 50)->AddComponent<engine::ui::Image>();
        },
        {"Labelled:down", "Labelled:up", "Labelled:click"}},
       {"a picture over a button blocks it",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "Hidden", 0, 0);
          t.Element(t.canvas, "Panel", 0, 0, 600, 600)->AddComponent<engine::ui::Image>();
        },
        {}},
       {"a fully transparent picture does not block",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "UnderFade", 0, 0);
          t.Element(t.canvas, "Fade", 0, 0, 1920, 1080)->AddComponent<engine::ui::Image>()->color = Color(0, 0, 0, 0);
        },
        {"UnderFade:down", "UnderFade:up", "UnderFade:click"}},
       {"a faint picture blocks",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "UnderZone", 0, 0);
          t.Element(t.canvas, "Zone", 0, 0, 100, 100)->AddComponent<engine::ui::Image>()->color = Color(1, 1, 1, 0.01f);
        },
        {}},
       {"a text alone does not block",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "UnderText", 0, 0);
          t.Element(t.canvas, "Caption", 0, 0, 600, 600)->AddComponent<engine::ui::Text>()->text = "Title";
        },
        {"UnderText:down", "UnderText:up", "UnderText:click"}},
       {"a button that takes no input blocks without acting",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "Below", 0, 0);
          t.ButtonAt(t.canvas, "Off", 0, 0)->interactable = false;
        },
        {}},
       {"an inactive panel and an element at scale 0 catch nothing",
-       [](Pointer& t) {
+       [](DesktopPointer& t) {
          t.ButtonAt(t.canvas, "Reached", 0, 0);
          Object* inactive = t.Element(t.canvas, "Inactive", 0, 0, 600, 600);
          inactive->AddComponent<engine::ui::Image>();
@@ -165,7 +165,7 @@ TEST_F(Pointer, TheTopMostElementCatchesThePointer) {
   }
 }
 
-TEST_F(Pointer, AControlWithoutItsOwnRectangleIsAPlateAroundItsLabel) {
+TEST_F(DesktopPointer, AControlWithoutItsOwnRectangleIsAPlateAroundItsLabel) {
   // The model stretches it over the whole canvas; the window gives it its label's size.
   Object* o = runtime.CreateObject("Play", &canvas->transform());
   o->transform().SetLocalPosition({0, 150, 0});
@@ -178,7 +178,7 @@ TEST_F(Pointer, AControlWithoutItsOwnRectangleIsAPlateAroundItsLabel) {
   EXPECT_EQ(log, (std::vector<std::string>{"click", "click"}));
 }
 
-TEST_F(Pointer, AToggleFlipsWhenReleasedOverIt) {
+TEST_F(DesktopPointer, AToggleFlipsWhenReleasedOverIt) {
   auto* toggle = Element(canvas, "Music", 0, 0, 200, 60)->AddComponent<engine::ui::Toggle>();
   std::vector<bool> changes;
   toggle->onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
@@ -189,7 +189,7 @@ TEST_F(Pointer, AToggleFlipsWhenReleasedOverIt) {
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
-TEST_F(Pointer, TheJoystickFollowsTheHeldPointerAndCentresWhenLetGo) {
+TEST_F(DesktopPointer, TheJoystickFollowsTheHeldPointerAndCentresWhenLetGo) {
   Object* o = Element(canvas, "Joystick", -600, -300, 200, 200);
   o->AddComponent<engine::ui::Image>();
   auto* stick = o->AddComponent<engine::ui::Joystick>();
@@ -205,7 +205,7 @@ TEST_F(Pointer, TheJoystickFollowsTheHeldPointerAndCentresWhenLetGo) {
   EXPECT_FALSE(stick->held());
 }
 
-TEST_F(Pointer, ASliderFollowsThePointerAcrossIt) {
+TEST_F(DesktopPointer, ASliderFollowsThePointerAcrossIt) {
   auto* slider = Element(canvas, "Volume", 0, 0, 400, 40)->AddComponent<engine::ui::Slider>();
   pointer.Down(runtime, X(-100), Y(0));
   EXPECT_NEAR(slider->value(), 0.25f, 1e-4f);
@@ -216,7 +216,7 @@ TEST_F(Pointer, ASliderFollowsThePointerAcrossIt) {
   EXPECT_NEAR(slider->value(), 1.f, 1e-4f) << "no longer held";
 }
 
-TEST_F(Pointer, ADropdownOpensItsListAndAClickChoosesAnOption) {
+TEST_F(DesktopPointer, ADropdownOpensItsListAndAClickChoosesAnOption) {
   auto* dropdown = Element(canvas, "Region", 0, 200, 300, 60)->AddComponent<engine::ui::Dropdown>();
   dropdown->SetOptions({"eu", "us", "asia"});
   std::vector<int> chosen;
@@ -236,7 +236,7 @@ TEST_F(Pointer, ADropdownOpensItsListAndAClickChoosesAnOption) {
   EXPECT_EQ(chosen, std::vector<int>{2});
 }
 
-TEST_F(Pointer, AnInputFieldTakesTheKeyboardUntilEnterOrAClickElsewhere) {
+TEST_F(DesktopPointer, AnInputFieldTakesTheKeyboardUntilEnterOrAClickElsewhere) {
   auto* field = Element(canvas, "Name", 0, 0, 400, 80)->AddComponent<engine::ui::InputField>();
   field->SetCharacterLimit(5);
   std::vector<std::string> ended;
@@ -263,7 +263,7 @@ TEST_F(Pointer, AnInputFieldTakesTheKeyboardUntilEnterOrAClickElsewhere) {
   EXPECT_FALSE(field->isFocused());
 }
 
-TEST(PointerText, DropLastCharacterRemovesWholeUtf8Characters) {
+TEST(DesktopPointerText, DropLastCharacterRemovesWholeUtf8Characters) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""}, {"a", ""}, {"ab", "a"}, {"aé", "a"}, {"€", ""}, {"x😀", "x"}};
   for (auto [text, expected] : cases) {

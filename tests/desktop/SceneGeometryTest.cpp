@@ -34,7 +34,7 @@ struct Bounds {
   }
 };
 
-class Scene : public ::testing::Test {
+class DesktopScene : public ::testing::Test {
  public:  // the table cases build through the fixture
   void SetUp() override {
     Object* o = runtime.CreateObject("Camera");
@@ -66,7 +66,7 @@ class Scene : public ::testing::Test {
   engine::Camera* camera = nullptr;
 };
 
-TEST_F(Scene, ShapesAreProjectedThroughTheCamera) {
+TEST_F(DesktopScene, ShapesAreProjectedThroughTheCamera) {
   struct Case {
     PrimitiveShape shape;
     Vector3 size;
@@ -93,26 +93,26 @@ TEST_F(Scene, ShapesAreProjectedThroughTheCamera) {
   }
 }
 
-TEST_F(Scene, WhatCannotBeSeenIsLeftOut) {
+TEST_F(DesktopScene, WhatCannotBeSeenIsLeftOut) {
   struct Case {
     const char* name;
-    std::function<void(Scene&)> build;
+    std::function<void(DesktopScene&)> build;
   };
   const std::vector<Case> cases = {
-      {"behind the camera", [](Scene& t) { t.Shape("Behind", PrimitiveShape::Sphere, {0, 0, -5}); }},
-      {"off to the side", [](Scene& t) { t.Shape("Aside", PrimitiveShape::Box, {50, 0, 5}); }},
+      {"behind the camera", [](DesktopScene& t) { t.Shape("Behind", PrimitiveShape::Sphere, {0, 0, -5}); }},
+      {"off to the side", [](DesktopScene& t) { t.Shape("Aside", PrimitiveShape::Box, {50, 0, 5}); }},
       {"beyond the far plane",
-       [](Scene& t) {
+       [](DesktopScene& t) {
          t.camera->farClipPlane = 10.f;
          t.Shape("Far", PrimitiveShape::Sphere, {0, 0, 20});
        }},
-      {"renderer disabled", [](Scene& t) { t.Shape("Off", PrimitiveShape::Box, {0, 0, 5})->SetEnabled(false); }},
-      {"object inactive", [](Scene& t) { t.Shape("Inactive", PrimitiveShape::Box, {0, 0, 5})->object().SetActive(false); }},
+      {"renderer disabled", [](DesktopScene& t) { t.Shape("Off", PrimitiveShape::Box, {0, 0, 5})->SetEnabled(false); }},
+      {"object inactive", [](DesktopScene& t) { t.Shape("Inactive", PrimitiveShape::Box, {0, 0, 5})->object().SetActive(false); }},
       {"fully transparent",
-       [](Scene& t) { t.Shape("Clear", PrimitiveShape::Box, {0, 0, 5}, Color(1, 0, 0, 0)); }},
-      {"no shape", [](Scene& t) { t.Shape("None", PrimitiveShape::None, {0, 0, 5}); }},
+       [](DesktopScene& t) { t.Shape("Clear", PrimitiveShape::Box, {0, 0, 5}, Color(1, 0, 0, 0)); }},
+      {"no shape", [](DesktopScene& t) { t.Shape("None", PrimitiveShape::None, {0, 0, 5}); }},
       {"a trigger volume without a renderer",
-       [](Scene& t) { t.runtime.CreateObject("Zone")->AddComponent<engine::BoxVolume>()->isTrigger = true; }},
+       [](DesktopScene& t) { t.runtime.CreateObject("Zone")->AddComponent<engine::BoxVolume>()->isTrigger = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST_F(Scene, WhatCannotBeSeenIsLeftOut) {
   }
 }
 
-TEST_F(Scene, FartherShapesAreDrawnFirstAndTheGroundBeforeEverything) {
+TEST_F(DesktopScene, FartherShapesAreDrawnFirstAndTheGroundBeforeEverything) {
   Shape("Near", PrimitiveShape::Sphere, {0, 0, 4}, Color::red());
   Shape("Far", PrimitiveShape::Sphere, {0, 0, 8}, Color::blue());
   // A big floor below both, reaching closer to the camera than either.
@@ -145,7 +145,7 @@ TEST_F(Scene, FartherShapesAreDrawnFirstAndTheGroundBeforeEverything) {
   EXPECT_EQ(list.inView, (std::vector<std::string>{"Far", "Floor", "Near"}));
 }
 
-TEST_F(Scene, BigFacesAreTiledAndClippedAtTheNearPlane) {
+TEST_F(DesktopScene, BigFacesAreTiledAndClippedAtTheNearPlane) {
   // A floor that passes under the camera: its near part is behind it and must be cut away.
   auto* floor = Shape("Floor", PrimitiveShape::Box, {0, -2, 0}, Color::green());
   floor->size = {40, 0.5f, 40};
@@ -158,7 +158,7 @@ TEST_F(Scene, BigFacesAreTiledAndClippedAtTheNearPlane) {
     }
 }
 
-TEST_F(Scene, ChildrenFollowTheirParentsAndReportTheBodyTheyBelongTo) {
+TEST_F(DesktopScene, ChildrenFollowTheirParentsAndReportTheBodyTheyBelongTo) {
   Object* fighter = runtime.CreateObject("Sora(Clone)");
   fighter->AddComponent<engine::Body>()->useGravity = false;
   fighter->transform().SetPosition({2, 0, 10});
@@ -175,7 +175,7 @@ TEST_F(Scene, ChildrenFollowTheirParentsAndReportTheBodyTheyBelongTo) {
   EXPECT_EQ(list.inView, std::vector<std::string>{"Sora(Clone)"});
 }
 
-TEST_F(Scene, LiveParticlesAndBareSolidVolumesAreDrawnToo) {
+TEST_F(DesktopScene, LiveParticlesAndBareSolidVolumesAreDrawnToo) {
   Object* fx = runtime.CreateObject("Sparks");
   fx->transform().SetPosition({0, 0, 6});
   auto* ps = fx->AddComponent<engine::ParticleSystem>();
@@ -191,7 +191,7 @@ TEST_F(Scene, LiveParticlesAndBareSolidVolumesAreDrawnToo) {
   EXPECT_GT(grey, 0u) << "the platform";
 }
 
-TEST(ConvexHull, KeepsTheOutlineCounterClockwise) {
+TEST(DesktopConvexHull, KeepsTheOutlineCounterClockwise) {
   const std::vector<Vector2> points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 2}, {1, 3}, {4, 2}};
   const auto hull = desktop::ConvexHull(points);
   ASSERT_EQ(hull.size(), 4u);

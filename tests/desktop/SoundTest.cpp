@@ -23,7 +23,7 @@ std::vector<float> Render(const Tone& t, int rate = 8000) {
   return out;
 }
 
-TEST(ToneSynth, EachNameHasItsOwnRepeatableBoundedSound) {
+TEST(DesktopToneSynth, EachNameHasItsOwnRepeatableBoundedSound) {
   const std::vector<std::string> names = {"TimeUp", "Hit", "MeadowTheme", "Victory", "Punch", "Shield"};
   std::vector<std::vector<float>> sounds;
   for (const std::string& name : names) {
@@ -53,7 +53,7 @@ TEST(ToneSynth, EachNameHasItsOwnRepeatableBoundedSound) {
     for (size_t j = i + 1; j < sounds.size(); ++j) EXPECT_NE(sounds[i], sounds[j]) << names[i] << " / " << names[j];
 }
 
-class Output : public ::testing::Test {
+class DesktopOutput : public ::testing::Test {
  protected:
   void SetUp() override { output.Attach(runtime); }
   engine::AudioSource* Source(const char* clip, bool loop) {
@@ -74,7 +74,7 @@ class Output : public ::testing::Test {
   AudioOutput output;
 };
 
-TEST_F(Output, VoicesFollowTheirSources) {
+TEST_F(DesktopOutput, VoicesFollowTheirSources) {
   auto* music = Source("MeadowTheme", true);
   music->SetVolume(0.5f);
   music->Play();
@@ -121,7 +121,7 @@ TEST_F(Output, VoicesFollowTheirSources) {
   EXPECT_TRUE(output.voices().empty()) << "destroyed";
 }
 
-TEST_F(Output, OneShotsAndPlainClipsEndByThemselvesAndARestartReplaces) {
+TEST_F(DesktopOutput, OneShotsAndPlainClipsEndByThemselvesAndARestartReplaces) {
   auto* hits = Source("Hit", false);
   hits->Play();
   hits->Play();  // a restart: still one main voice
@@ -136,7 +136,7 @@ TEST_F(Output, OneShotsAndPlainClipsEndByThemselvesAndARestartReplaces) {
   EXPECT_EQ(Peak(100), 0.f);
 }
 
-TEST_F(Output, DetachingStopsListening) {
+TEST_F(DesktopOutput, DetachingStopsListening) {
   output.Detach();
   Source("Hit", false)->Play();
   EXPECT_TRUE(output.voices().empty());

@@ -20,7 +20,7 @@ using desktop::StateVisibility;
 using engine::Object;
 using engine::Vector2;
 
-TEST(CanvasViewFit, ScalesUniformlyCentresAndMapsBack) {
+TEST(DesktopCanvasViewFit, ScalesUniformlyCentresAndMapsBack) {
   struct Case {
     int w, h;
     float scale;
@@ -45,7 +45,7 @@ TEST(CanvasViewFit, ScalesUniformlyCentresAndMapsBack) {
   }
 }
 
-TEST(StateNames, SayWhetherAPanelShowsOrHides) {
+TEST(DesktopStateNames, SayWhetherAPanelShowsOrHides) {
   const std::vector<std::pair<const char*, StateVisibility>> cases = {
       {"SettingsSlideIn", StateVisibility::Shown},    {"SettingsSlideOut", StateVisibility::Hidden},
       {"NotificationOn", StateVisibility::Shown},     {"NotificationOff", StateVisibility::Hidden},
@@ -57,7 +57,7 @@ TEST(StateNames, SayWhetherAPanelShowsOrHides) {
   for (const auto& [name, expected] : cases) EXPECT_EQ(desktop::VisibilityOfState(name), expected) << name;
 }
 
-class Layout : public ::testing::Test {
+class DesktopLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     root = runtime.CreateObject("Canvas");
@@ -104,7 +104,7 @@ class Layout : public ::testing::Test {
   engine::ui::Canvas* canvas = nullptr;
 };
 
-TEST_F(Layout, ElementsComeInTreeOrderWithoutHiddenBranchesAndNestedCanvases) {
+TEST_F(DesktopLayout, ElementsComeInTreeOrderWithoutHiddenBranchesAndNestedCanvases) {
   Object* panel = Element(root, "Panel", 0, 0, 800, 600);
   Element(panel, "A", -100, 0, 100, 100);
   Element(panel, "B", 100, 0, 100, 100)->SetActive(false);
@@ -118,7 +118,7 @@ TEST_F(Layout, ElementsComeInTreeOrderWithoutHiddenBranchesAndNestedCanvases) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Canvas", "Panel", "A", "Last"}));
 }
 
-TEST_F(Layout, AShowHideStateGovernsThePanelItBelongsTo) {
+TEST_F(DesktopLayout, AShowHideStateGovernsThePanelItBelongsTo) {
   // The machine on a plain picture hides the picture itself; on anything else (here the canvas's
   // object) it hides its plain-picture children, while controls beside them stay.
   Object* bar = Element(root, "Bar", 0, 500, 1920, 80);

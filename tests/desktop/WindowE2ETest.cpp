@@ -122,7 +122,7 @@ class VirtualDisplay {
   std::string display_;
 };
 
-class Window : public ::testing::Test {
+class DesktopWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
@@ -155,7 +155,7 @@ class Window : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
-TEST_F(Window, TheGameReachesTheStartMenuAndDrawsIt) {
+TEST_F(DesktopWindow, TheGameReachesTheStartMenuAndDrawsIt) {
   const pid_t pid = Start("menu", {"--seconds", "5", "--screenshot", (dir / "menu.png").string()});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(Wait(pid), 0) << Log("menu");
@@ -169,7 +169,7 @@ TEST_F(Window, TheGameReachesTheStartMenuAndDrawsIt) {
   EXPECT_GE(DistinctColours(png), 8u) << "not a blank window: plates, edges and label glyphs";
 }
 
-TEST_F(Window, AScriptedClickOnPlayLeavesTheStartMenu) {
+TEST_F(DesktopWindow, AScriptedClickOnPlayLeavesTheStartMenu) {
   // "Play" sits 150 canvas units above the centre: 50 pixels in a window a third of the canvas.
   const pid_t pid = Start("click", {"--seconds", "9", "--click", "6:320,130"});
   ASSERT_GT(pid, 0);
@@ -185,7 +185,7 @@ TEST_F(Window, AScriptedClickOnPlayLeavesTheStartMenu) {
   EXPECT_LT(click, next);
 }
 
-TEST_F(Window, ABattleShowsBothFightersAndMoves) {
+TEST_F(DesktopWindow, ABattleShowsBothFightersAndMoves) {
   // Two runs at once, shot at two moments of the battle.
   const pid_t early = Start("early", {"--scene", "5", "--seconds", "6", "--screenshot", (dir / "early.png").string()});
   const pid_t late = Start("late", {"--scene", "5", "--seconds", "9", "--screenshot", (dir / "late.png").string()});
@@ -214,7 +214,7 @@ TEST_F(Window, ABattleShowsBothFightersAndMoves) {
   EXPECT_GT(changed, 20u) << "the battle moved on between the two moments (the clock at least)";
 }
 
-TEST(NoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {
+TEST(DesktopNoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {
   testsupport::TempDir dir;
   const std::string log = (dir / "log.txt").string();
   const pid_t pid = Spawn({VANTOR_BINARY, "--seconds", "6", "--data-dir", dir.path().string()}, Environment(""), log);

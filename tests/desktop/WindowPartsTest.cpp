@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(FramePacing, VsyncWinsOverTheTargetFrameRateWhichDefaultsTo60) {
+TEST(DesktopFramePacing, VsyncWinsOverTheTargetFrameRateWhichDefaultsTo60) {
   struct Case {
     int target, vsync, refresh;
     bool expectVsync;
@@ -33,7 +33,7 @@ TEST(FramePacing, VsyncWinsOverTheTargetFrameRateWhichDefaultsTo60) {
   }
 }
 
-TEST(ScriptedClicks, ParseSecondsAndWindowPixels) {
+TEST(DesktopScriptedClicks, ParseSecondsAndWindowPixels) {
   struct Case {
     const char* text;
     bool ok;
@@ -56,14 +56,14 @@ TEST(ScriptedClicks, ParseSecondsAndWindowPixels) {
   }
 }
 
-TEST(PngWriter, ChecksumsMatchTheirPublishedValues) {
+TEST(DesktopPngWriter, ChecksumsMatchTheirPublishedValues) {
   const char* digits = "123456789";
   EXPECT_EQ(desktop::Crc32(reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);
   const char* word = "Wikipedia";
   EXPECT_EQ(desktop::Adler32(reinterpret_cast<const uint8_t*>(word), 9), 0x11E60398u);
 }
 
-TEST(PngWriter, ImagesReadBackPixelForPixel) {
+TEST(DesktopPngWriter, ImagesReadBackPixelForPixel) {
   struct Case {
     int w, h;
     size_t stride;
@@ -88,7 +88,7 @@ TEST(PngWriter, ImagesReadBackPixelForPixel) {
   }
 }
 
-TEST(PngWriter, RefusesImagesItCannotEncodeAndWritesWholeFiles) {
+TEST(DesktopPngWriter, RefusesImagesItCannotEncodeAndWritesWholeFiles) {
   uint8_t pixel[3] = {1, 2, 3};
   EXPECT_TRUE(desktop::EncodePng(0, 1, pixel, 3).empty());
   EXPECT_TRUE(desktop::EncodePng(1, 1, nullptr, 3).empty());
