@@ -1,6 +1,5 @@
 #include "attacks/data/AttackData.h"
 
-#include <filesystem>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -77,18 +76,7 @@ std::shared_ptr<const AttackData> AttackData::FromJson(const nlohmann::json& jso
   return record;
 }
 
-void AttackData::RegisterKind() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::Assets::RegisterSharedKind(
-      kKind, kFolder,
-      [](const nlohmann::json& json, const std::string& file, std::string& error) -> std::shared_ptr<const void> {
-        auto record = FromJson(json, std::filesystem::path(file).stem().string(), error);
-        if (!record) error = file + ": " + error;
-        return record;
-      });
-}
+void AttackData::RegisterKind() { engine::Assets::RegisterRecordKind<AttackData>(); }
 
 std::shared_ptr<const AttackData> AttackData::Load(std::string_view recordName, std::string& error) {
   RegisterKind();

@@ -1,7 +1,6 @@
 #include "attacks/data/Attack_SO.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "engine/assets/Assets.h"
 #include "engine/reflect/LoadContext.h"
@@ -34,18 +33,7 @@ std::shared_ptr<Attack_SO> Attack_SO::FromJson(const nlohmann::json& json, std::
   return record;
 }
 
-void Attack_SO::RegisterKind() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::Assets::RegisterSharedKind(
-      kKind, kFolder,
-      [](const nlohmann::json& json, const std::string& file, std::string& error) -> std::shared_ptr<const void> {
-        auto record = FromJson(json, std::filesystem::path(file).stem().string(), error);
-        if (!record) error = file + ": " + error;
-        return record;
-      });
-}
+void Attack_SO::RegisterKind() { engine::Assets::RegisterRecordKind<Attack_SO>(); }
 
 std::shared_ptr<Attack_SO> Attack_SO::Load(std::string_view recordName, std::string& error) {
   RegisterKind();

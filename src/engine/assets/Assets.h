@@ -74,6 +74,22 @@ class Assets {
   using SharedLoader = std::function<std::shared_ptr<const void>(const nlohmann::json&,
                                                                  const std::string& file, std::string& error)>;
   static void RegisterSharedKind(std::string kind, std::string folder, SharedLoader loader);
+  // Registers, once, a data record kind `T` read by `T::FromJson(json, recordName, error)`: the
+  // record is named after its file, and errors are prefixed with the file.
+  template <class T>
+  static void RegisterRecordKind() {
+    static const bool registered = [] {
+      RegisterSharedKind(T::kKind, T::kFolder,
+                         [](const nlohmann::json& json, const std::string& file,
+                            std::string& error) -> std::shared_ptr<const void> {
+                           auto record = T::FromJson(json, std::filesystem::path(file).stem().string(), error);
+                           if (!record) error = file + ": " + error;
+                           return record;
+                         });
+      return true;
+    }();
+    (void)registered;
+  }
   static std::shared_ptr<const void> LoadShared(std::string_view kind, std::string_view name,
                                                 std::string& error);
   template <class T>
