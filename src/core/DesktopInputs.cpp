@@ -41,6 +41,8 @@ void DesktopInputs::OnFrame() {
   GameController* controller = GameController::i.get();
   if (controller && controller->OpponentCharacter && controller->OpponentCharacter->layer == object().layer)
     return;
+  // Escape does what the HUD's pause button does: pause, or resume when paused.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && controller) controller->pauseGame();
   if (engine::Input::GetKeyUp(engine::KeyCode::J) && controller) controller->Special();
   if (engine::Input::GetKeyUp(engine::KeyCode::K) && anim) anim->Play("Taunt2");
   if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;

@@ -10,6 +10,8 @@
 #include "core/ButtonAttack.h"
 #include "core/DesktopInputs.h"
 #include "core/FighterFixture.h"
+#include "core/GameController.h"
+#include "engine/core/Time.h"
 #include "core/JoystickSettings.h"
 #include "core/MobileInputs.h"
 #include "engine/input/InputSystem.h"
@@ -261,6 +263,21 @@ TEST_F(PlayerInput, TheKeyboardDriverLeavesTheOpponentAlone) {
   StepSeconds(0.5f);
   EXPECT_GT(engine::Vector3::Distance(Flat(Main()), start), 1.5f);
   EXPECT_LT(Anim(Main()).GetFloat("Horizontal"), -0.9f);
+}
+
+TEST_F(PlayerInput, EscapePausesAndResumesOnceWhateverTheNumberOfKeyboardDrivers) {
+  Main()->GetComponent<DesktopInputs>()->SetEnabled(true);
+  Opponent()->GetComponent<DesktopInputs>()->SetEnabled(true);
+  CountDownToGo();
+  ASSERT_TRUE(GameController::i);
+  device().TapKey(engine::KeyCode::Escape);
+  StepFrames(2);
+  EXPECT_TRUE(GameController::i->pause);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.f);
+  device().TapKey(engine::KeyCode::Escape);
+  StepFrames(2);
+  EXPECT_FALSE(GameController::i->pause);
+  EXPECT_GT(engine::Time::timeScale(), 1.f);
 }
 
 class ControlLayout : public PlayerInput {
