@@ -131,6 +131,7 @@ void ResultsController::InitResults() {
     CrystalsNotification::i->WinCrystals(crystalsReward);
   else
     engine::Log::Warning("Results: no wallet; " + std::to_string(crystalsReward) + " crystals not paid");
+  onResults.Invoke();
 }
 
 void ResultsController::CalculateCrystalReward() {

@@ -23,6 +23,7 @@
 #include "core/GameMode.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -78,6 +79,8 @@ class ResultsController : public engine::Component {
   float crystalsReward = 0.f;
   engine::Ref<engine::StateMachine> anim;  // the panel's; "In" slides it in
   engine::Ref<engine::Object> panel;       // what slides in (scaled from 0 to 1)
+  // Raised once per battle, when the results are worked out and the reward is paid.
+  engine::Event<> onResults;
 
   // The results of this battle, once worked out.
   const std::optional<Outcome>& outcome() const { return outcome_; }

@@ -172,6 +172,7 @@ void ScoreController::AddPoints() {
   s->UpdateScore();
   engine::Log::Info("Fall: " + SideName(object()) + "; host side " + std::to_string(s->playerPoints) +
                     " : guest side " + std::to_string(s->enemyPoints));
+  onFall.Invoke();
 }
 
 void ScoreController::CheckPoints() {
@@ -261,6 +262,7 @@ void ScoreController::Death() {
   e.kind = EndKind::FinalFall;
   if (s) s->battleFinish = true;
   engine::Log::Info("Final fall: " + SideName(object()));
+  onBattleEnd.Invoke(object().CompareTag(HostPlayer::kTag) ? GuestFighter() : HostFighter());
   if (AnimatorStatesManager::OnlineBattle()) {
     SendToAll("FinalDeath");
     return;
@@ -308,6 +310,7 @@ void ScoreController::Draw() {
   Score* s = TheScore();
   if (s) s->battleFinish = true;
   engine::Log::Info("Draw");
+  onBattleEnd.Invoke(nullptr);
   if (CameraManager::cameraM) CameraManager::cameraM->ChangeToSceneCameraFar();
   engine::Object* host = HostFighter();
   engine::Object* guest = GuestFighter();
@@ -363,6 +366,7 @@ void ScoreController::EndBattle(engine::Ref<engine::Object> winner) {
   engine::Object* loser = nullptr;
   if (w) loser = w->CompareTag(HostPlayer::kTag) ? GuestFighter() : HostFighter();
   engine::Log::Info("Winner by time-out: " + (w ? w->name : std::string("(none)")));
+  onBattleEnd.Invoke(w);
   disableMovement(winner);
   showWinnerText();
   changeCamera(winner);

@@ -27,6 +27,7 @@
 
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
@@ -59,6 +60,13 @@ class ScoreController : public engine::Component {
   engine::Ref<Score> score;               // taken on the first frame
   engine::Ref<engine::StateMachine> anim;  // the fighter's
   bool newRecord = false;                 // survival: this run beat the stored record
+
+  // Raised on the fallen fighter's rules once its fall is counted (the points already added).
+  engine::Event<> onFall;
+  // Raised on the rules that decide the battle, with the winner (nullptr for a draw): a final
+  // fall, a draw, a time-out with a winner. A final fall can still turn into a draw before the
+  // results open, so a later raise replaces an earlier one.
+  engine::Event<engine::Object*> onBattleEnd;
 
   // --- fall rules ---
   void AddPoints();

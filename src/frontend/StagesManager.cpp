@@ -52,6 +52,7 @@ ENGINE_REFLECT(StagesManager) {
   Field("stages", &StagesManager::stages);
   Field("playableStages", &StagesManager::playableStages);
   Field("actualStage", &StagesManager::actualStage);
+  Field("lastStage", &StagesManager::lastStage);
   Method("SetPlayableStages", &StagesManager::SetPlayableStages);
   Method("AddFreeStages", &StagesManager::AddFreeStages);
 }

@@ -4,11 +4,15 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflection.h"
+#include "frontend/RateGame.h"
 
 namespace vantor {
 
 void BattleUIManager::OpenRatePopup() {
-  if (ratePopupGameObj) return;
+  if (ratePopupGameObj) {
+    if (auto* popup = ratePopupGameObj->GetComponent<RateGame>()) popup->OpenRatePopup();
+    return;
+  }
   if (!ratePopupPrefab) {
     engine::Log::Warning("BattleUIManager: no rate popup template set");
     return;

@@ -17,7 +17,8 @@ class BattleUIManager : public engine::Component {
   engine::Ref<ExitMenu> exitMenuScript;
 
   // Creates the rate-the-game popup once, under this panel's parent at local position
-  // (0, 100, 0) and scale 0 (the popup opens itself by scaling in); later calls keep that popup.
+  // (0, 100, 0) and scale 0 (the popup opens itself by scaling in); later calls open that popup
+  // again.
   void OpenRatePopup();
   // The panel's menu button: closes the exit menu when it is open, otherwise opens it.
   void OpenExitMenu();

@@ -26,6 +26,13 @@ void OnlineManager::DisconnectFromService() {
   s.connected = false;
 }
 
+void OnlineManager::ConnectUsingSettings() { Service().requests.push_back("ConnectUsingSettings"); }
+
+engine::Event<>& OnlineManager::ConnectedToMaster() {
+  static engine::Event<> event;
+  return event;
+}
+
 void OnlineManager::OnCreated() {
   if (i && i.get() != this) {
     engine::Log::Info("Instance already exists, destroying object!");

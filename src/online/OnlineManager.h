@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -29,7 +30,8 @@ class OnlineManager : public engine::Component {
   struct ServiceState {
     bool connected = false;
     bool inRoom = false;
-    // What was asked of the service, in order: "LeaveRoom(inactive)", "LeaveRoom", "Disconnect".
+    // What was asked of the service, in order: "ConnectUsingSettings", "LeaveRoom(inactive)",
+    // "LeaveRoom", "Disconnect".
     std::vector<std::string> requests;
   };
   static ServiceState& Service();
@@ -38,6 +40,11 @@ class OnlineManager : public engine::Component {
   // Leaves the current room; `becomeInactive` lets the service keep the player as inactive.
   static void LeaveRoom(bool becomeInactive);
   static void DisconnectFromService();
+  // Connects the client with its stored settings; success arrives through ConnectedToMaster.
+  static void ConnectUsingSettings();
+  // The client's callback on reaching the service's master server (raised by a client that
+  // connects; the stand-in never does).
+  static engine::Event<>& ConnectedToMaster();
 
   // --- fields ---
   bool hostReady = false;

@@ -266,6 +266,9 @@ TEST_F(BootSceneChange, DelayedAndMenuRequests) {
 
 TEST_F(BootSceneChange, ButtonsChangeToTheirScene) {
   runtime.Step(kFrame);
+  // The LAN entry sits on the start menu's two-player panel.
+  runtime.Find("TwoPlayers")->GetComponent<engine::ui::Button>()->Click();
+  runtime.Step(kFrame);
   engine::Object* lan = runtime.Find("LAN");
   ASSERT_NE(lan, nullptr);
   ASSERT_NE(lan->GetComponent<LevelChangeOnClick>(), nullptr);

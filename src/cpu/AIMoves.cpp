@@ -1,0 +1,513 @@
+// The CPU's virtual controller: the move primitives with their guards, walking, the timed-move
+// test, the random and element-dependent attack pickers, sensing, and the specials.
+#include <array>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "attacks/AuraController.h"
+#include "core/AnimatorStatesManager.h"
+#include "core/DamageOnCollision.h"
+#include "cpu/AI.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+// --- reading the two fighters ---
+
+int AI::MoveSet() const { return anim ? anim->GetInteger("BasicAttack") : 0; }
+
+bool AI::OwnFlag(std::string_view flag) const { return anim && anim->GetBool(flag); }
+
+bool AI::OpponentFlag(std::string_view flag) const {
+  engine::StateMachine* a = OpponentAnim();
+  return a && a->GetBool(flag);
+}
+
+std::string AI::OpponentState() const {
+  engine::StateMachine* a = OpponentAnim();
+  return a ? a->GetCurrentStateInfo(0).name : std::string();
+}
+
+bool AI::OpponentIn(std::string_view state) const { return OpponentState() == state; }
+
+float AI::OpponentTime() const {
+  engine::StateMachine* a = OpponentAnim();
+  return a ? a->GetCurrentStateInfo(0).normalizedTime : 0.f;
+}
+
+// --- primitives ---
+
+void AI::SetDirection(float vertical, float horizontal) {
+  if (!Machine()) return;
+  anim->SetFloat("Vertical", vertical);
+  anim->SetFloat("Horizontal", horizontal);
+}
+
+void AI::Press(std::string_view move, float vertical, float horizontal, std::string_view flag) {
+  if (moveObserver_) moveObserver_(move);
+  if (!Machine()) return;
+  SetDirection(vertical, horizontal);
+  anim->SetBool(flag, true);
+}
+
+void AI::BasicAtk() { Press("BasicAtk", 0.f, 0.f, "Attack"); }
+
+void AI::UpAtk() { Press("UpAtk", 1.f, 0.f, "Attack"); }
+
+void AI::DownAtk() {
+  Machine();
+  if (MoveSet() == 0) {
+    const float fromCentre = DistanceFromCenter();
+    if ((cpuElement == "Earth" && fromCentre > 13.f) || (cpuElement == "Air" && fromCentre > 15.f)) {
+      UpAtk();
+      return;
+    }
+  }
+  Press("DownAtk", -1.f, 0.f, "Attack");
+}
+
+bool AI::SideShieldUp(int side) const {
+  if (object().name != "Vinea(Clone)") return false;
+  // The water fighter's side shields; read by name so that the CPU needs no more of the shield
+  // component than its two flags.
+  const char* flag = side < 0 ? "LeftShieldOn" : "RightShieldOn";
+  for (const auto& c : object().components()) {
+    if (c->className() != "WaterShieldController") continue;
+    const engine::ClassInfo* info = engine::Registry::Find(c->className());
+    const engine::FieldInfo* field = info ? info->FindField(flag) : nullptr;
+    if (!field || !field->get) return false;
+    const nlohmann::json value = field->get(*c);
+    return value.is_boolean() && value.get<bool>();
+  }
+  return false;
+}
+
+void AI::SideAttack(int side) {
+  if (SideShieldUp(side)) {
+    DrawAttackAgain();
+    return;
+  }
+  Press(side < 0 ? "SideAtkL" : "SideAtkR", 0.f, static_cast<float>(side), "Attack");
+}
+
+void AI::SideAtkL() { SideAttack(-1); }
+
+void AI::SideAtkR() { SideAttack(1); }
+
+void AI::Roll() { Press("Roll", 1.f, 0.f, "Jump"); }
+
+void AI::BackFlip() {
+  if (DistanceFromCenter() > 15.f && IsCenterOnFront()) {
+    Block();
+    return;
+  }
+  Press("BackFlip", -1.f, 0.f, "Jump");
+}
+
+void AI::Jump() { Press("Jump", 0.f, CenterSide() == "Right" ? -1.f : 1.f, "Jump"); }
+
+void AI::Block() {
+  if (blockActive) return;
+  if (auto* damage = GetComponent<DamageOnCollision>(); damage && damage->shieldDamage >= kShieldWornOut) {
+    Jump();
+    return;
+  }
+  Press("Block", 0.f, 0.f, "Jump");
+  blockActive = true;
+  Invoke("DeactiveBlock", kBlockSeconds);
+}
+
+void AI::DeactiveBlock() { blockActive = false; }
+
+// --- walking and clearing ---
+
+void AI::MoveFront() {
+  if (!Machine()) return;
+  anim->SetFloat("SVertical", 1.f);
+  anim->SetFloat("SHorizontal", 0.f);
+}
+
+void AI::MoveToSide() {
+  if (Machine()) {
+    anim->SetFloat("SVertical", 0.5f);
+    anim->SetFloat("SHorizontal", static_cast<float>(direction));
+  }
+  if (DistanceFromCenter() > kEdgeEscapeDistance) Jump();
+}
+
+void AI::restore() {
+  if (Machine()) {
+    anim->SetBool("Attack", false);
+    anim->SetBool("Jump", false);
+    anim->SetFloat("Vertical", 0.f);
+    anim->SetFloat("Horizontal", 0.f);
+  }
+  if (easyMove <= 3) {
+    if (anim) {
+      anim->SetFloat("SVertical", 0.f);
+      anim->SetFloat("SHorizontal", 0.f);
+    }
+    moving = false;
+  }
+}
+
+void AI::Move() {
+  const float sv = direction == 0 ? 1.f : 0.5f;
+  if (DistanceFromPlayer() < kWalkAttackDistance) RandomAtk();
+  if (Machine()) {
+    anim->SetFloat("SVertical", sv);
+    anim->SetFloat("SHorizontal", static_cast<float>(direction));
+  }
+  engine::Transform& t = transform();
+  const engine::Vector3 v = (t.right() * static_cast<float>(direction) + t.forward() * sv).normalized();
+  t.SetPosition(t.position() + v * (kWalkSpeed * engine::Time::deltaTime()));
+}
+
+// --- timed moves ---
+
+void AI::DoInTime(TestDelegate /*action*/, float start, float end) {
+  const float t = OpponentTime();
+  if (start < t && t < end && callback) callback();
+}
+
+void AI::Timed(void (AI::*move)(), float start, float end) {
+  callback = [this, move] { (this->*move)(); };
+  DoInTime(callback, start, end);
+}
+
+void AI::EvadeAttack() { Timed(&AI::EvadeAttackDelay, 0.1f, 0.2f); }
+
+// --- random pickers ---
+
+void AI::RandomAtk2() {
+  const int r = Draw(1, 10);
+  if (r <= 3)
+    BasicAtk();
+  else if (r <= 5)
+    UpAtk();
+  else if (r <= 7)
+    DownAtk();
+  else if (r == 8)
+    SideAtkL();
+  else
+    SideAtkR();
+}
+
+void AI::RandomAtkFront() {
+  switch (Draw(0, 3)) {
+    case 0: BasicAtk(); break;
+    case 1: DownAtk(); break;
+    default: UpAtk(); break;
+  }
+}
+
+void AI::RandomAtkButDownAtk() {
+  switch (Draw(0, 5)) {
+    case 0:
+    case 1: BasicAtk(); break;
+    case 2: SideAtkL(); break;
+    case 3: SideAtkR(); break;
+    default: UpAtk(); break;
+  }
+}
+
+void AI::RandomAtkSide() {
+  if (Draw(0, 2) == 0)
+    SideAtkL();
+  else
+    SideAtkR();
+}
+
+void AI::RandomAtkStrong() {
+  if (Draw(0, 2) == 0)
+    UpAtk();
+  else
+    DownAtk();
+}
+
+void AI::RandomSideOrBasic() {
+  switch (Draw(1, 6)) {
+    case 1: SideAtkR(); break;
+    case 2: SideAtkL(); break;
+    default: BasicAtk(); break;
+  }
+}
+
+void AI::RandomSideOrUpAtk() {
+  switch (Draw(1, 4)) {
+    case 1: UpAtk(); break;
+    case 2: SideAtkL(); break;
+    default: SideAtkR(); break;
+  }
+}
+
+void AI::RandomSideOrDownAtk() {
+  switch (Draw(1, 4)) {
+    case 1: DownAtk(); break;
+    case 2: SideAtkL(); break;
+    default: SideAtkR(); break;
+  }
+}
+
+void AI::RandomBasicAtk() {
+  switch (Draw(0, 3)) {
+    case 0: SideAtkL(); break;
+    case 1: SideAtkR(); break;
+    default: BasicAtk(); break;
+  }
+}
+
+// --- element pickers ---
+
+void AI::DrawAttackAgain() {
+  if (drawingAttack_)
+    attackDiverted_ = true;  // the general attack under way draws again
+  else
+    RandomAtk();
+}
+
+void AI::RandomAtk() {
+  if (drawingAttack_) {
+    attackDiverted_ = true;
+    return;
+  }
+  drawingAttack_ = true;
+  for (int attempt = 0; attempt < kMaxAttackDraws; ++attempt) {
+    attackDiverted_ = false;
+    GeneralAttack();
+    if (!attackDiverted_) break;
+  }
+  attackDiverted_ = false;
+  drawingAttack_ = false;
+}
+
+void AI::GeneralAttack() {
+  Machine();
+  const float d = DistanceFromPlayer();
+  const int set = MoveSet();
+  const std::string& e = cpuElement;
+  if (e == "Air" || e == "Water") {
+    if (set == 0)
+      d < 13.f ? RandomAtk2() : RandomAtkFront();
+    else if (set == 1)
+      d < 13.f ? RandomAtk2() : RandomAtkButDownAtk();
+  } else if (e == "Earth") {
+    if (set == 0)
+      RandomAtk2();
+    else if (set == 1)
+      d < 13.f ? RandomAtk2() : RandomAtkFront();
+  } else if (e == "Fire") {
+    if (set == 0)
+      d < 13.f ? RandomAtk2() : RandomAtkButDownAtk();
+    else if (set == 1)
+      d < 13.f ? RandomAtk2() : RandomAtkFront();
+  } else if (e == "Light") {
+    if (set == 0) {
+      d < 13.f ? RandomAtk2() : RandomAtkFront();
+    } else if (set == 1) {
+      if (d < 5.f)
+        DownAtk();
+      else if (d < 13.f)
+        RandomAtk2();
+      else
+        RandomAtkFront();
+    }
+  } else if (e == "Shadow") {
+    if (set == 0 || set == 1) RandomAtk2();
+  }
+}
+
+void AI::FastAttack() {
+  Machine();
+  const float d = DistanceFromPlayer();
+  const int set = MoveSet();
+  const std::string& e = cpuElement;
+  if (e == "Air") {
+    if (set == 0)
+      d < 10.f ? RandomSideOrBasic() : BasicAtk();
+    else if (set == 1)
+      BasicAtk();
+  } else if (e == "Water") {
+    if (set == 0)
+      d < 10.f ? RandomAtkSide() : BasicAtk();
+    else if (set == 1)
+      d < 5.f ? SideAtkR() : BasicAtk();
+  } else if (e == "Earth") {
+    if (set == 0)
+      BasicAtk();
+    else if (set == 1)
+      d < 10.f ? RandomSideOrBasic() : BasicAtk();
+  } else if (e == "Fire") {
+    if (set == 0)
+      d < 5.f ? RandomAtkSide() : BasicAtk();
+    else if (set == 1)
+      d < 10.f ? RandomAtkSide() : BasicAtk();
+  } else if (e == "Light") {
+    if (set == 0) {
+      d < 7.f ? RandomAtkSide() : BasicAtk();
+    } else if (set == 1) {
+      if (d < 5.f)
+        DownAtk();
+      else if (d < 10.f)
+        RandomAtkSide();
+      else
+        BasicAtk();
+    }
+  } else if (e == "Shadow") {
+    if (set == 0 || set == 1) BasicAtk();
+  }
+}
+
+void AI::FastAttackFloor() {
+  Machine();
+  const float d = DistanceFromPlayer();
+  const int set = MoveSet();
+  const std::string& e = cpuElement;
+  if (e == "Air") {
+    if (set == 0)
+      BasicAtk();
+    else if (set == 1)
+      d < 15.f ? DownAtk() : RandomAtkSide();
+  } else if (e == "Water") {
+    if (set == 0)
+      DownAtk();
+    else if (set == 1)
+      BasicAtk();
+  } else if (e == "Earth") {
+    if (set == 0)
+      d < 15.f ? DownAtk() : BasicAtk();
+    else if (set == 1)
+      BasicAtk();
+  } else if (e == "Fire") {
+    if (set == 0) {
+      if (d < 5.f)
+        RandomAtkSide();
+      else if (d < 10.f)
+        DownAtk();
+      else
+        UpAtk();
+    } else if (set == 1) {
+      BasicAtk();
+    }
+  } else if (e == "Light") {
+    if (set == 0)
+      d < 5.f ? RandomAtkSide() : RandomAtkStrong();
+    else if (set == 1)
+      d < 5.f ? DownAtk() : BasicAtk();
+  } else if (e == "Shadow") {
+    if (set == 0 || set == 1) SideAtkR();
+  }
+}
+
+void AI::EvadeAttackDelay() {
+  if (Draw(0, 2) == 1) {
+    Roll();
+    return;
+  }
+  Machine();
+  const float d = DistanceFromPlayer();
+  const int set = MoveSet();
+  const std::string& e = cpuElement;
+  if (set != 0 && set != 1) return;
+  const bool first = set == 0;
+  if (e == "Air")
+    first ? DownAtk() : RandomAtkFront();
+  else if (e == "Water")
+    first ? DownAtk() : SideAtkR();
+  else if (e == "Earth")
+    first ? RandomAtkSide() : DownAtk();
+  else if (e == "Fire")
+    first ? (d < 10.f ? DownAtk() : Roll()) : DownAtk();
+  else if (e == "Light")
+    DownAtk();
+  else if (e == "Shadow")
+    UpAtk();
+}
+
+// --- sensing ---
+
+float AI::DistanceFromPlayer() const {
+  engine::Object* o = Opponent();
+  if (!o) return 0.f;
+  return engine::Vector3::Distance(transform().position(), o->transform().position());
+}
+
+float AI::DistanceFromCenter() const { return transform().position().magnitude(); }
+
+bool AI::IsOnFront(engine::Vector3 point) const {
+  const engine::Vector3 toPoint = (point - transform().position()).normalized();
+  return engine::Vector3::Dot(toPoint, transform().forward()) > 0.f;
+}
+
+bool AI::IsCenterOnFront() const { return IsOnFront(engine::Vector3::zero()); }
+
+std::string AI::CenterSide() const {
+  const engine::Transform& t = transform();
+  const engine::Vector3 toCentre = engine::Vector3::zero() - t.position();
+  const float s = engine::Vector3::Dot(engine::Vector3::Cross(t.forward(), toCentre), t.up());
+  if (s > 0.f) return "Left";
+  if (s < 0.f) return "Right";
+  return "Front";
+}
+
+bool AI::IsNearEdge() const {
+  const engine::Vector3 p = transform().position();
+  return p.x < -kEdgeLimit || p.x > kEdgeLimit || p.z < -kEdgeLimit || p.z > kEdgeLimit;
+}
+
+void AI::CheckAttacks() {}
+
+bool AI::HasSpecial() const {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kPairs = {{
+      {"Sora(Clone)", "Aura"},
+      {"Aura(Clone)", "Aura"},
+      {"Vinea(Clone)", "Eliot"},
+      {"Eliot(Clone)", "Eliot"},
+      {"Diana(Clone)", "Ren"},
+      {"Ren(Clone)", "Ren"},
+      {"Amon(Clone)", "Rina"},
+      {"Rina(Clone)", "Rina"},
+      {"Agata(Clone)", "Dante"},
+      {"Dante(Clone)", "Dante"},
+  }};
+  for (const auto& [name, key] : kPairs)
+    if (object().name == name) return engine::Settings::HasKey(std::string(key));
+  return false;
+}
+
+// --- specials and awakening ---
+
+void AI::Special() {
+  auto* damage = GetComponent<DamageOnCollision>();
+  if (damage) damage->specialCharge = 0.f;
+  if (SpecialDone) {
+    Special2();
+    return;
+  }
+  CPUAwakening();
+  SpecialDone = true;
+  if (moveObserver_) moveObserver_("Special");
+  if (Machine()) anim->SetTrigger("Special");
+}
+
+void AI::CPUAwakening() { Invoke("FinishAwakening", kAwakeningSeconds); }
+
+void AI::FinishAwakening() {
+  if (Machine()) anim->SetInteger("NumSpecials", 1);
+  if (auto* aura = GetComponent<AuraController>()) aura->StopAura();
+  if (auto* hub = GetComponent<AnimatorStatesManager>()) hub->awakening = false;
+  if (auto* damage = GetComponent<DamageOnCollision>()) damage->specialCharge = 0.f;
+}
+
+void AI::Special2() {
+  if (auto* damage = GetComponent<DamageOnCollision>()) damage->specialCharge = kSecondSpecialCharge;
+  if (Special2Done) return;
+  Special2Done = true;
+  if (moveObserver_) moveObserver_("Special2");
+  if (Machine()) anim->SetTrigger("Special");
+}
+
+}  // namespace vantor

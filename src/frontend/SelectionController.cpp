@@ -1,0 +1,255 @@
+#include "frontend/SelectionController.h"
+
+#include <algorithm>
+
+#include "core/CharactersManager.h"
+#include "core/LevelChanger.h"
+#include "core/ModeWidgets.h"
+#include "core/Notifications.h"
+#include "core/TournamentController.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
+#include "engine/reflect/Reflection.h"
+#include "frontend/CameraController.h"
+#include "frontend/StagesManager.h"
+#include "online/OnlineManager.h"
+
+namespace vantor {
+
+engine::Ref<SelectionController> SelectionController::i;
+
+namespace {
+
+bool InMode(GameMode mode) { return CurrentGameMode() == mode; }
+
+}  // namespace
+
+std::string SelectionController::DisplayName(std::string_view character) {
+  if (character == "Amon") return "Blaze";
+  if (character == "Sora") return "Siro";
+  return std::string(character);
+}
+
+std::optional<int> SelectionController::TimerForOption(int option) {
+  if (option < 0 || option >= static_cast<int>(kTimerByOption.size())) return std::nullopt;
+  return kTimerByOption[static_cast<size_t>(option)];
+}
+
+std::vector<std::string> SelectionController::RosterList() {
+  if (CharactersManager::i && !CharactersManager::i->characters.empty()) return CharactersManager::i->characters;
+  std::vector<std::string> roster;
+  for (std::string_view name : CharactersManager::kRoster) roster.emplace_back(name);
+  return roster;
+}
+
+// --- life cycle -----------------------------------------------------------------------------------
+
+void SelectionController::OnCreated() {
+  if (i && i.get() != this) {
+    // The copy still runs its set-up below; only the handle stays with the first.
+    engine::Log::Info("Instance already exists, destroying object!");
+    runtime().Destroy(this);
+  } else {
+    i = this;
+  }
+
+  actualTime = engine::Settings::GetInt("TimeOption", 0);
+  if (!TimerForOption(actualTime)) {
+    engine::Log::Warning("SelectionController: stored TimeOption " + std::to_string(actualTime) +
+                         " is outside 0..3; using 0");
+    actualTime = 0;
+    engine::Settings::SetInt("TimeOption", actualTime);
+  }
+  ApplyTime();
+
+  if (!engine::Settings::HasKey("Character")) {
+    engine::Settings::SetString("Character", kDefaultCharacter);
+    engine::Settings::SetString("CharacterCPU", kDefaultCharacterCPU);
+  }
+}
+
+void SelectionController::OnFirstFrame() {
+  if (CharactersManager::i) CharactersManager::i->SetPlayableCharacters();
+  if (StagesManager::i) StagesManager::i->SetPlayableStages();
+
+  std::string stored = engine::Settings::GetString("Character", kDefaultCharacter);
+  if (!CharactersManager::IsRosterName(stored)) {
+    // A name from another build, or written by hand: it names no fighter, so the screen opens on
+    // the first-run choice instead of adding an entry of its own.
+    engine::Log::Warning("SelectionController: stored Character \"" + stored + "\" is not on the roster; using " +
+                         kDefaultCharacter);
+    stored = kDefaultCharacter;
+  }
+  ChangeCharacter(stored);
+  actualCharacterIndex = std::max(0, StoredCharacterPosition());
+
+  if (InMode(GameMode::LocalMultiplayer)) {
+    ChangeCharacter(kDefaultCharacter);
+    actualCharacterIndex = std::max(0, StoredCharacterPosition());
+  }
+}
+
+void SelectionController::OnDestroyed() {
+  onStart.RemoveAllListeners();
+  if (i.get() == this) i.reset();
+}
+
+// --- fighters -------------------------------------------------------------------------------------
+
+int SelectionController::StoredCharacterPosition() const {
+  const std::vector<std::string> roster = RosterList();
+  const std::string stored = engine::Settings::GetString("Character", "");
+  auto it = std::find(roster.begin(), roster.end(), stored);
+  return it == roster.end() ? -1 : static_cast<int>(it - roster.begin());
+}
+
+void SelectionController::ChangeCharacter(std::string name) {
+  if (!CharactersManager::IsRosterName(name)) {
+    engine::Log::Warning("SelectionController: \"" + name + "\" is not on the roster; not shown");
+    return;
+  }
+  actualCharacterName = name;
+  if (CameraController::cameraController) CameraController::cameraController->Show(name);
+  if (nameText) nameText->SetText(DisplayName(name));
+  engine::Settings::SetString("Character", name);
+  if (comingSoonScreen) comingSoonScreen->SetActive(false);
+  if (InMode(GameMode::LocalMultiplayer) && charNotAvialable)
+    charNotAvialable->SetActive(!CharactersManager::OfferedInLan(name));
+}
+
+void SelectionController::nextCharacter() {
+  const std::vector<std::string> roster = RosterList();
+  const int position = StoredCharacterPosition();
+  if (position + 1 >= static_cast<int>(roster.size())) return;
+  actualCharacterIndex = position + 1;
+  ChangeCharacter(roster[static_cast<size_t>(actualCharacterIndex)]);
+}
+
+void SelectionController::previousCharacter() {
+  const std::vector<std::string> roster = RosterList();
+  const int position = StoredCharacterPosition();
+  if (position <= 0 || position >= static_cast<int>(roster.size())) return;
+  actualCharacterIndex = position - 1;
+  ChangeCharacter(roster[static_cast<size_t>(actualCharacterIndex)]);
+}
+
+// --- battle length --------------------------------------------------------------------------------
+
+void SelectionController::ApplyTime() {
+  if (timeText) {
+    if (actualTime >= 0 && actualTime < static_cast<int>(times.size()))
+      timeText->SetText(times[static_cast<size_t>(actualTime)]);
+    else
+      engine::Log::Warning("SelectionController: no battle-length label for option " + std::to_string(actualTime));
+  }
+  engine::Settings::SetInt("Timer", TimerForOption(actualTime).value_or(kTimerByOption[0]));
+}
+
+void SelectionController::ChangeTime() {
+  actualTime = actualTime >= static_cast<int>(kTimerByOption.size()) - 1 || actualTime < 0 ? 0 : actualTime + 1;
+  engine::Settings::SetInt("TimeOption", actualTime);
+  ApplyTime();
+}
+
+// --- start ----------------------------------------------------------------------------------------
+
+void SelectionController::DestroyIfSet(engine::Ref<engine::Object>& object) {
+  if (object) runtime().Destroy(object.get());
+}
+
+void SelectionController::start() {
+  onStart.Invoke();
+  engine::Log::Info("Start clicked");
+  if (InMode(GameMode::LocalMultiplayer)) return;
+  engine::Log::Info("LocalMultiplayer skipped");
+
+  const bool connected = OnlineManager::IsConnectedToService();
+  if (InMode(GameMode::Online) && !connected) {
+    if (LevelChanger::i) LevelChanger::i->FadeToLevel(kStartMenuScene);
+    if (Notifications::i) Notifications::i->Log("Connection Lost", 10.f, "info");
+    return;
+  }
+  if (ready) return;
+
+  DestroyIfSet(beforeArrow);
+  DestroyIfSet(afterArrow);
+  DestroyIfSet(beforeArrowStage);
+  DestroyIfSet(afterArrowStage);
+  if (connected) {
+    DestroyIfSet(beforeArrowSpeed);
+    DestroyIfSet(afterArrowSpeed);
+  }
+
+  for (const engine::Ref<engine::Object>& model : Characters) {
+    if (!model || model->name != actualCharacterName) continue;
+    if (auto* anim = model->GetComponentInChildren<engine::StateMachine>(true)) anim->SetTrigger("Cheer");
+  }
+
+  if (connected) {
+    OnlineMode();
+    return;
+  }
+
+  if (InMode(GameMode::Tournament)) {
+    if (LevelChanger::i) LevelChanger::i->FadetoLevelDelay(kTournamentBoardScene, kSceneDelay);
+    if (StagesManager::i) StagesManager::i->actualStage = engine::Random::Range(0, StagesManager::kRandomStage);
+    if (TournamentController::i)
+      TournamentController::i->Reset();
+    else
+      engine::Log::Warning("SelectionController: no tournament state to reset");
+    return;
+  }
+
+  int stage = 0;
+  if (StagesManager::i) {
+    stage = StagesManager::i->RemoveRandom(StagesManager::i->actualStage);
+  } else {
+    engine::Log::Warning("SelectionController: no stage list; drawing a stage");
+    stage = engine::Random::Range(0, StagesManager::kRandomStage);
+  }
+  engine::Settings::SetInt("Stage", stage);
+  GoToBattle();
+  ready = true;
+}
+
+void SelectionController::OnlineMode() {}
+
+void SelectionController::GoToBattle() {
+  if (inBattle) return;
+  if (OnlineManager::IsConnectedToService()) return;  // the online handshake loads the battle
+  if (LevelChanger::i)
+    LevelChanger::i->FadetoLevelDelay(kBattleScene, kSceneDelay);
+  else
+    engine::Log::Warning("SelectionController: no scene changer; the battle is not loaded");
+  inBattle = true;
+}
+
+ENGINE_REFLECT(SelectionController) {
+  Field("actualCharacterIndex", &SelectionController::actualCharacterIndex);
+  Field("actualCharacterName", &SelectionController::actualCharacterName);
+  Field("nameText", &SelectionController::nameText);
+  Field("buttonText", &SelectionController::buttonText);
+  Field("beforeArrow", &SelectionController::beforeArrow);
+  Field("afterArrow", &SelectionController::afterArrow);
+  Field("beforeArrowStage", &SelectionController::beforeArrowStage);
+  Field("afterArrowStage", &SelectionController::afterArrowStage);
+  Field("beforeArrowSpeed", &SelectionController::beforeArrowSpeed);
+  Field("afterArrowSpeed", &SelectionController::afterArrowSpeed);
+  Field("Characters", &SelectionController::Characters);
+  Field("comingSoonScreen", &SelectionController::comingSoonScreen);
+  Field("timeText", &SelectionController::timeText);
+  Field("times", &SelectionController::times);
+  Field("charNotAvialable", &SelectionController::charNotAvialable);
+  Method("nextCharacter", &SelectionController::nextCharacter);
+  Method("previousCharacter", &SelectionController::previousCharacter);
+  Method("ChangeTime", &SelectionController::ChangeTime);
+  Method("start", &SelectionController::start);
+  Method("ChangeCharacter", &SelectionController::ChangeCharacter);
+  Method("GoToBattle", &SelectionController::GoToBattle);
+  Method("OnlineMode", &SelectionController::OnlineMode);
+}
+
+}  // namespace vantor

@@ -1,0 +1,67 @@
+#pragma once
+// The character selection scene (4) opened headless over a fresh data folder: boots, opens the
+// start menu, sets the mode the start menu would set, lets a test store settings first, then
+// loads scene 4 and runs its first frame. Objects are reached by their path in the scene
+// ("Selection/Start") and buttons pressed through their click.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/BootFixture.h"
+#include "core/GameMode.h"
+#include "core/SystemManager.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "frontend/SelectionController.h"
+
+namespace vantor::testing {
+
+class SelectionFixture : public BootFixture {
+ protected:
+  // Opens scene 4 in `mode`; `beforeLoad` runs once the boot scene has run, before scene 4 loads
+  // (to store settings the screen will read).
+  void OpenSelection(GameMode mode, const std::function<void()>& beforeLoad = {}) {
+    BootToStartMenu();
+    runtime.Step(kFrame);
+    SystemManager::i->mode = mode;
+    if (beforeLoad) beforeLoad();
+    ASSERT_TRUE(scenes().LoadScene(SelectionController::kScene));
+    runtime.Step(kFrame);
+    ASSERT_TRUE(SelectionController::i);
+    screen = SelectionController::i.get();
+  }
+
+  // The object at `path`: a root object's name, then child names separated by '/'.
+  engine::Object* At(std::string_view path) {
+    const size_t slash = path.find('/');
+    engine::Object* root = nullptr;
+    for (const auto& o : runtime.objects())
+      if (!o->transform().parent() && !o->destroyPending() && o->name == path.substr(0, slash)) root = o.get();
+    if (!root || slash == std::string_view::npos) return root;
+    engine::Transform* t = root->transform().Find(path.substr(slash + 1));
+    return t && !t->object().destroyPending() ? &t->object() : nullptr;
+  }
+  void Click(std::string_view path) {
+    engine::Object* o = At(path);
+    ASSERT_TRUE(o) << path;
+    auto* button = o->GetComponent<engine::ui::Button>();
+    ASSERT_TRUE(button) << path;
+    button->Click();
+  }
+  std::string TextAt(std::string_view path) {
+    engine::Object* o = At(path);
+    auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : "<no text at " + std::string(path) + ">";
+  }
+  std::string StateOf(std::string_view path) {
+    engine::Object* o = At(path);
+    auto* machine = o ? o->GetComponent<engine::StateMachine>() : nullptr;
+    return machine ? machine->GetCurrentStateInfo(0).name : "<no state machine>";
+  }
+
+  SelectionController* screen = nullptr;
+};
+
+}  // namespace vantor::testing
