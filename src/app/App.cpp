@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cpu/CpuVsCpu.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -30,6 +31,7 @@ struct Options {
   std::string screenshot;
   std::string windowSize;
   std::vector<std::string> clicks;
+  bool cpuVsCpu = false;
 };
 
 constexpr float kFrameSeconds = 1.f / 60.f;
@@ -77,6 +79,10 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
       ->check(CLI::Validator([](std::string& t) { return ParseWindowSize(t) ? "" : "expected WIDTHxHEIGHT"; },
                              "WxH"));
   cli.add_option("--click", options.clicks, "Scripted click in the window, SECONDS:X,Y (repeatable)");
+  cli.add_flag("--cpu-vs-cpu", options.cpuVsCpu,
+               "Developer option: the computer plays both fighters of a battle. Opens the battle scene (5) "
+               "in single-player mode; valid without --scene or with --scene 5. Prints the countdown, "
+               "every fall, the end and the reward on standard output and exits when the battle ends");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -84,6 +90,12 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::cerr << "vantor: " << e.what() << "\n" << cli.help();
+    return 2;
+  }
+  if (options.cpuVsCpu && options.scene && *options.scene != CpuVsCpu::kBattleScene) {
+    std::cerr << "vantor: --cpu-vs-cpu plays the battle scene: use --scene " << CpuVsCpu::kBattleScene
+              << " or no --scene (got --scene " << *options.scene << ")\n"
+              << cli.help();
     return 2;
   }
 
@@ -111,15 +123,23 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   engine::Runtime runtime;
   auto& scenes = engine::SceneManager::Get();
   if (!scenes.LoadScene(0)) return 1;
-  if (options.scene && *options.scene != 0 && !scenes.LoadScene(*options.scene)) return 1;
+  engine::Ref<CpuVsCpu> cpuBattle;
+  if (options.cpuVsCpu) {
+    cpuBattle = CpuVsCpu::OpenBattle(runtime, &std::cout);
+    if (!cpuBattle) return 1;
+  } else if (options.scene && *options.scene != 0 && !scenes.LoadScene(*options.scene)) {
+    return 1;
+  }
 
   if (frontEnd) {
     int status = frontEnd->Run(runtime);
     runtime.Quit();
+    if (status == 0 && cpuBattle && cpuBattle->failed()) status = 1;
     return status;
   }
 
-  const bool bounded = options.frames || options.seconds;
+  // A bounded run, and a CPU battle that ends by itself, go as fast as the frames allow.
+  const bool bounded = options.frames || options.seconds || options.cpuVsCpu;
   auto next = std::chrono::steady_clock::now();
   for (int64_t frame = 0; !runtime.quitRequested(); ++frame) {
     if (options.frames && frame >= *options.frames) break;
@@ -131,7 +151,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     }
   }
   runtime.Quit();
-  return 0;
+  return cpuBattle && cpuBattle->failed() ? 1 : 0;
 }
 
 }  // namespace vantor

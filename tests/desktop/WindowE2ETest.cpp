@@ -1,6 +1,6 @@
 // The built `vantor` program in a window on a virtual display (Xvfb, started here with a display
-// number of its own): it reaches the start menu and draws it, a scripted click on "Play" moves
-// on, a battle shows both fighters and changes over time; without any display it says so and
+// number of its own): it reaches the start menu and draws it, scripted clicks go from
+// the start menu into a single-player battle, a battle shows both fighters and changes over time; without any display it says so and
 // runs headless. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
@@ -169,20 +169,22 @@ TEST_F(DesktopWindow, TheGameReachesTheStartMenuAndDrawsIt) {
   EXPECT_GE(DistinctColours(png), 8u) << "not a blank window: plates, edges and label glyphs";
 }
 
-TEST_F(DesktopWindow, AScriptedClickOnPlayLeavesTheStartMenu) {
-  // "Play" sits 150 canvas units above the centre: 50 pixels in a window a third of the canvas.
-  const pid_t pid = Start("click", {"--seconds", "9", "--click", "6:320,130"});
+TEST_F(DesktopWindow, ScriptedClicksStartASinglePlayerBattle) {
+  // In a window a third of the canvas: "1 Player" sits 150 canvas units above the centre (50
+  // pixels), how-to-play's "Continue" 390 below it, selection's "Start" at the bottom right.
+  const pid_t pid = Start("click", {"--seconds", "20", "--click", "6:320,130", "--click", "9:320,310",
+                                    "--click", "12:566,316"});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(Wait(pid), 0) << Log("click");
   const std::string log = Log("click");
-  const size_t menu = log.find("Scene 1 (startmenu) active");
-  const size_t click = log.find("Scripted click at 320, 130");
-  const size_t next = log.find("Scene 3 (howtoplay) active");
-  ASSERT_NE(menu, std::string::npos) << log;
-  ASSERT_NE(click, std::string::npos) << log;
-  ASSERT_NE(next, std::string::npos) << log;
-  EXPECT_LT(menu, click);
-  EXPECT_LT(click, next);
+  size_t at = 0;
+  for (const std::string step : {"Scene 1 (startmenu) active", "Scripted click at 320, 130", "Scene 3 (howtoplay) active",
+                                 "Scripted click at 320, 310", "Scene 4 (selection) active",
+                                 "Scripted click at 566, 316", "Scene 5 (battle) active", "Battle: "}) {
+    const size_t next = log.find(step, at);
+    ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << step << "\n" << log;
+    at = next;
+  }
 }
 
 TEST_F(DesktopWindow, ABattleShowsBothFightersAndMoves) {

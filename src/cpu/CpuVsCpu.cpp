@@ -1,0 +1,230 @@
+#include "cpu/CpuVsCpu.h"
+
+#include <cmath>
+
+#include "core/BattleSceneSingleton.h"
+#include "core/Counter.h"
+#include "core/DesktopInputs.h"
+#include "core/GameController.h"
+#include "core/GameMode.h"
+#include "core/GuestPlayer.h"
+#include "core/HostPlayer.h"
+#include "core/JoystickSettings.h"
+#include "core/MobileInputs.h"
+#include "core/ResultsController.h"
+#include "core/Score.h"
+#include "core/ScoreController.h"
+#include "core/SystemManager.h"
+#include "cpu/AI.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/reflect/Reflection.h"
+#include "engine/scene/SceneManager.h"
+
+namespace vantor {
+
+namespace {
+
+// A fighter carries one driver of each kind.
+template <class T>
+void Disable(engine::Object& fighter) {
+  if (T* c = fighter.GetComponent<T>(); c && c->enabled()) c->SetEnabled(false);
+}
+
+}  // namespace
+
+CpuVsCpu* CpuVsCpu::OpenBattle(engine::Runtime& runtime, std::ostream* out) {
+  if (SystemManager* state = SystemManager::i.get())
+    state->mode = GameMode::SinglePlayer;
+  else
+    engine::Log::Warning("CPU against CPU: no global state; the battle opens in the current mode");
+  if (!runtime.GetSystem<engine::SceneManager>().LoadScene(kBattleScene)) return nullptr;
+  engine::Object* holder = runtime.CreateObject("CpuVsCpu");
+  auto* self = holder->AddComponent<CpuVsCpu>();
+  self->SetOutput(out);
+  engine::Log::Info("CPU against CPU: both fighters are played by the computer");
+  return self;
+}
+
+double CpuVsCpu::Now() const { return runtime().time().unscaledTime; }
+
+bool CpuVsCpu::IsHost(const engine::Object* fighter) const { return fighter && fighter == host_.get(); }
+
+void CpuVsCpu::OnFirstFrame() {
+  startedAt_ = Now();
+  TrySetUp();
+}
+
+void CpuVsCpu::OnFrame() {
+  if (finished_) return;
+  if (!fightersReady_ && !TrySetUp()) {
+    if (Now() - startedAt_ > kSetUpWait) Fail("the fighters were not created");
+    return;
+  }
+  if (!goListening_) ListenForGo();
+  if (!resultsListening_) ListenForResults();
+  KeepPlayerDriversOff();
+  if (decided_ && Now() - decidedAt_ > kResultsWait) {
+    engine::Log::Warning("CPU against CPU: no results followed the end of the battle");
+    ReportEnd();
+    report_.EndUnpaid();
+    Finish();
+  }
+}
+
+void CpuVsCpu::OnDestroyed() {
+  for (auto& remove : unsubscribe_) remove();
+  unsubscribe_.clear();
+}
+
+bool CpuVsCpu::TrySetUp() {
+  if (fightersReady_) return true;
+  if (!HostPlayer::hostPlayer || !GuestPlayer::guestPlayer) return false;
+  host_ = &HostPlayer::hostPlayer->object();
+  guest_ = &GuestPlayer::guestPlayer->object();
+  fightersReady_ = true;
+
+  AI* ai = host_->GetComponent<AI>();
+  if (!ai) {
+    Fail("the player's fighter " + host_->name + " has no AI");
+    return true;
+  }
+  hostAI_ = ai;
+  // The AI reads its opponent on its first frame, which comes after it is enabled.
+  ai->PlayAgainst(guest_.get());
+  ai->SetEnabled(true);
+
+  engine::Ref<CpuVsCpu> self(this);
+  for (engine::Object* fighter : {host_.get(), guest_.get()}) {
+    auto* rules = fighter->GetComponent<ScoreController>();
+    if (!rules) {
+      engine::Log::Warning("CPU against CPU: " + fighter->name + " has no fall rules; its falls are not reported");
+      continue;
+    }
+    engine::Ref<ScoreController> source(rules);
+    engine::Ref<engine::Object> who(fighter);
+    const engine::ListenerId fall = rules->onFall.AddListener([self, who] {
+      if (self && who) self->OnFall(*who);
+    });
+    const engine::ListenerId end = rules->onBattleEnd.AddListener([self](engine::Object* winner) {
+      if (self) self->OnDecided(winner);
+    });
+    unsubscribe_.push_back([source, fall, end] {
+      if (!source) return;
+      source->onFall.RemoveListener(fall);
+      source->onBattleEnd.RemoveListener(end);
+    });
+  }
+  if (auto* layout = runtime().FindObjectOfType<JoystickSettings>(true)) controls_ = &layout->object();
+  ListenForGo();
+  ListenForResults();
+  KeepPlayerDriversOff();
+  return true;
+}
+
+void CpuVsCpu::ListenForGo() {
+  auto* registry = BattleSceneSingleton::i.get();
+  if (!registry || !registry->counter) return;
+  goListening_ = true;
+  engine::Ref<Counter> source(registry->counter.get());
+  engine::Ref<CpuVsCpu> self(this);
+  const engine::ListenerId id = source->onCounterFinish.AddListener([self] {
+    if (self) self->OnGo();
+  });
+  unsubscribe_.push_back([source, id] {
+    if (source) source->onCounterFinish.RemoveListener(id);
+  });
+}
+
+void CpuVsCpu::ListenForResults() {
+  ResultsController* results = ResultsController::resultsController.get();
+  if (!results) return;
+  resultsListening_ = true;
+  engine::Ref<ResultsController> source(results);
+  engine::Ref<CpuVsCpu> self(this);
+  const engine::ListenerId id = source->onResults.AddListener([self] {
+    if (self) self->OnResults();
+  });
+  unsubscribe_.push_back([source, id] {
+    if (source) source->onResults.RemoveListener(id);
+  });
+}
+
+void CpuVsCpu::KeepPlayerDriversOff() {
+  // "GO!" enables the main fighter's touch locomotion, and the layout panel may enable others;
+  // the player's fighter is the CPU's for the whole battle.
+  if (host_) {
+    Disable<MobileInputs>(*host_);
+    Disable<DesktopInputs>(*host_);
+  }
+  if (controls_ && controls_->activeSelf()) controls_->SetActive(false);
+  if (GameController* controller = GameController::i.get();
+      controller && controller->SpecialButton && controller->SpecialButton->activeSelf())
+    controller->SpecialButton->SetActive(false);
+}
+
+void CpuVsCpu::OnGo() {
+  if (go_ || finished_) return;
+  go_ = true;
+  goAt_ = Now();
+  KeepPlayerDriversOff();
+  if (hostAI_) {
+    if (!hostAI_->enabled()) hostAI_->SetEnabled(true);
+    hostAI_->on = true;
+  }
+  report_.Go(CpuBattleReport::Fighter(host_ ? host_->name : "(none)", true),
+             CpuBattleReport::Fighter(guest_ ? guest_->name : "(none)", false));
+}
+
+void CpuVsCpu::OnFall(engine::Object& fighter) {
+  if (finished_) return;
+  const Score* s = Score::score.get();
+  report_.Fall(CpuBattleReport::Fighter(fighter.name, IsHost(&fighter)), go_ ? Now() - goAt_ : 0.0,
+               s ? s->time : 0, s ? s->playerPoints : 0, s ? s->enemyPoints : 0);
+}
+
+void CpuVsCpu::OnDecided(engine::Object* winner) {
+  if (finished_) return;
+  decided_ = true;
+  decidedAt_ = Now();
+  if (winner)
+    winner_ = CpuBattleReport::Fighter(winner->name, IsHost(winner));
+  else
+    winner_.reset();
+}
+
+void CpuVsCpu::ReportEnd() {
+  const Score* s = Score::score.get();
+  report_.End(winner_, s ? s->playerPoints : 0, s ? s->enemyPoints : 0, go_ ? decidedAt_ - goAt_ : 0.0);
+}
+
+void CpuVsCpu::OnResults() {
+  if (finished_) return;
+  ReportEnd();
+  const ResultsController* results = ResultsController::resultsController.get();
+  const float reward = results ? results->crystalsReward : 0.f;
+  std::string rank = "?";
+  if (results && results->outcome() && results->outcome()->rank) rank = *results->outcome()->rank;
+  const float wallet = SystemManager::i ? SystemManager::i->qvPlayer.crystals : 0.f;
+  report_.Reward(std::isfinite(reward) ? static_cast<int>(reward) : 0, rank,
+                 std::isfinite(wallet) ? static_cast<int>(wallet) : 0);
+  Finish();
+}
+
+void CpuVsCpu::Fail(const std::string& reason) {
+  if (finished_) return;
+  failed_ = true;
+  engine::Log::Error("CPU against CPU: " + reason);
+  report_.Failure(reason);
+  Finish();
+}
+
+void CpuVsCpu::Finish() {
+  finished_ = true;
+  engine::Application::Quit();
+}
+
+ENGINE_REFLECT(CpuVsCpu) {}
+
+}  // namespace vantor
