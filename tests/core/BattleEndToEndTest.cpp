@@ -11,7 +11,6 @@
 #include "core/DamageOnCollision.h"
 #include "core/FallsFixture.h"
 #include "core/GameController.h"
-#include "cpu/AI.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/input/InputSystem.h"
@@ -44,12 +43,6 @@ TEST_F(BattleEndToEnd, HitsKnockTheComputerOutThreeTimesAndThePlayerIsPaid) {
   StartBattle(GameMode::SinglePlayer, "Amon", "Sora");
   auto* meter = guest()->GetComponent<DamageOnCollision>();
   ASSERT_TRUE(meter);
-  // The player's hits are under test, so the computer stands still (set directly: switching it
-  // off would make this a practice battle, which pays nothing).
-  if (auto* ai = guest()->GetComponent<AI>()) {
-    ai->on = false;
-    ai->moving = false;
-  }
 
   // Walk at the computer and strike: the stick held forward, the A button twice a second (the
   // player stops walking 12 from the centre and backs off past 17). The platform is square and

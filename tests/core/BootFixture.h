@@ -11,7 +11,9 @@
 
 #include "core/LevelChanger.h"
 #include "core/LoadingScreen.h"
+#include "core/PlayerRecordFile.h"
 #include "core/SystemManager.h"
+#include "engine/core/Random.h"
 #include "engine/app/Facilities.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -33,6 +35,8 @@ class BootFixture : public ::testing::Test {
     engine::Settings::OpenInMemory();
     engine::Facilities::Reset();
     OnlineManager::Service() = {};
+    // Every draw of the game (the CPU's choices among them) replays the same in every run.
+    engine::Random::Seed(1);
   }
   void TearDown() override {
     runtime.DestroyAllImmediately();
@@ -44,6 +48,12 @@ class BootFixture : public ::testing::Test {
   engine::SceneManager& scenes() { return runtime.GetSystem<engine::SceneManager>(); }
   int activeScene() { return scenes().activeSceneIndex(); }
   std::filesystem::path recordFile() const { return dir.path() / "player.save"; }
+  // The record file as the record reader reads it back.
+  QVPlayer fileRecord() {
+    PlayerRecordLoadResult r = LoadPlayerData(recordFile());
+    EXPECT_EQ(r.status, PlayerRecordLoadResult::Loaded) << r.error;
+    return r.player;
+  }
 
   // Loads the boot scene (its objects' creation runs the start-up sequence).
   void Boot() { ASSERT_TRUE(scenes().LoadScene(0)); }

@@ -10,6 +10,7 @@
 #include "core/ResultsController.h"
 #include "core/ScoreController.h"
 #include "core/StageController.h"
+#include "cpu/AI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Settings.h"
 #include "engine/physics/Body.h"
@@ -31,6 +32,7 @@ class FallsFixture : public BattleFixture {
     OpenBattle(mode);
     ASSERT_FALSE(StepToGo().empty());
     ASSERT_TRUE(host() && guest());
+    HoldComputerStill();
   }
   // Opens the battle scene again on a running boot (the global state and its record carry on).
   void ReopenBattle(GameMode mode) {
@@ -38,6 +40,16 @@ class FallsFixture : public BattleFixture {
     ASSERT_TRUE(scenes().LoadScene(5));
     ASSERT_FALSE(StepToGo().empty());
     ASSERT_TRUE(host() && guest());
+    HoldComputerStill();
+  }
+  // The falls and the end of the battle are under test, so the computer stands still: its AI is
+  // held off directly (switching it off through the toggle would make a practice battle, which
+  // pays nothing).
+  void HoldComputerStill() {
+    if (auto* ai = guest()->GetComponent<AI>()) {
+      ai->on = false;
+      ai->moving = false;
+    }
   }
 
   // Puts the fighter, at rest, inside the fall volume: the next physics step counts the fall.
@@ -78,13 +90,6 @@ class FallsFixture : public BattleFixture {
   double gameTime() const { return runtime.time().time; }
   // Game seconds of one 1/60 s frame at the battle's time scale.
   double gameFrame() const { return kFrame * runtime.time().timeScale; }
-
-  // The record file as the record reader reads it back.
-  QVPlayer fileRecord() {
-    PlayerRecordLoadResult r = LoadPlayerData(recordFile());
-    EXPECT_EQ(r.status, PlayerRecordLoadResult::Loaded) << r.error;
-    return r.player;
-  }
 };
 
 }  // namespace vantor::testing
