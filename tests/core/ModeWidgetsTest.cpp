@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "attacks/IncreaseSize.h"
 #include "core/ClickWidgets.h"
 #include "core/SystemManager.h"
 #include "engine/assets/Assets.h"
@@ -212,14 +213,6 @@ TEST_F(CoreModeWidgets, WithoutGlobalStateTheObjectsStay) {
 
 // --- click components ---
 
-struct FakeScaler : engine::Component {
-  std::vector<float> decreases;
-  void Decrease(float t) { decreases.push_back(t); }
-};
-struct FakeScalerReflection : engine::ClassBuilder<FakeScaler> {
-  FakeScalerReflection() { Method("Decrease", &FakeScaler::Decrease); }
-};
-
 class CoreClickWidgets : public ::testing::Test {
  protected:
   template <class W>
@@ -281,18 +274,17 @@ TEST_F(CoreClickWidgets, DestroyOnClickTwiceDestroysOnceAfterTheDelay) {
 }
 
 TEST_F(CoreClickWidgets, DecreaseOnClickClosesThroughThePopInScaler) {
-  if (!engine::Registry::Find("IncreaseSize"))
-    engine::RegisterClass<FakeScaler, FakeScalerReflection>("IncreaseSize");
-  if (engine::Registry::Find("IncreaseSize")->type != std::type_index(typeid(FakeScaler)))
-    GTEST_SKIP() << "the real pop-in scaler is registered; its own tests cover Decrease";
   engine::Object* alert = runtime.CreateObject("alert");
-  auto* scaler = alert->AddComponent<FakeScaler>();
+  alert->AddComponent<IncreaseSize>()->speed = 0.2f;
   engine::Object* plain = runtime.CreateObject("plain");
   WithButton<DecreaseOnClick>(&button)->elements = {alert, plain};
-  runtime.Step(1.f / 60.f);
+  runtime.StepSeconds(2.f, 0.02f);
+  ASSERT_TRUE(alert->activeSelf());
   engine::LogCapture log;
   button->Click();
-  EXPECT_EQ(scaler->decreases, std::vector<float>{0.f});
+  runtime.StepSeconds(2.f, 0.02f);
+  EXPECT_FALSE(alert->activeSelf()) << "shrunk away and switched off";
+  EXPECT_TRUE(plain->activeSelf());
   EXPECT_TRUE(log.Contains("'plain' has no pop-in scaler"));
 }
 
