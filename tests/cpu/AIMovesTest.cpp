@@ -69,7 +69,9 @@ TEST_F(CpuMoves, PrimitivesWriteTheirParametersAndTheirGuardsDivert) {
     EXPECT_FLOAT_EQ(CpuAnim().GetFloat("Horizontal"), c.horizontal);
     EXPECT_EQ(CpuAnim().GetBool("Attack"), c.flag && std::string(c.flag) == "Attack");
     EXPECT_EQ(CpuAnim().GetBool("Jump"), c.flag && std::string(c.flag) == "Jump");
-    if (c.expected == Moves{"Block"}) EXPECT_TRUE(Cpu().blockActive);
+    if (c.expected == Moves{"Block"}) {
+      EXPECT_TRUE(Cpu().blockActive);
+    }
     Cpu().CancelInvoke();
   }
 }

@@ -17,6 +17,7 @@ void Component::SetEnabled(bool value) {
   if (!object_ || !life_.created || !object_->activeInHierarchy() || life_.destroyPending) return;
   if (value && !life_.enabledCalled) {
     life_.enabledCalled = true;
+    if (!life_.started) object_->runtime().NoteFirstFrameDue();
     OnEnabled();
   } else if (!value && life_.enabledCalled) {
     life_.enabledCalled = false;

@@ -17,15 +17,19 @@ Object::Object(Runtime& runtime, std::string objectName)
 Object::~Object() = default;
 
 bool Object::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->object().active_) return false;
-  return true;
+  if (activeCacheVersion_ == hierarchyVersion_) return activeCache_;
+  bool active = true;
+  for (const Transform* t = &transform_; t && active; t = t->parent()) active = t->object().active_;
+  activeCache_ = active;
+  activeCacheVersion_ = hierarchyVersion_;
+  return active;
 }
 
 void Object::SetActive(bool value) {
   if (active_ == value) return;
   bool was = activeInHierarchy();
   active_ = value;
+  HierarchyChanged();
   OnHierarchyActivityMaybeChanged(was);
 }
 
@@ -79,6 +83,7 @@ void Object::ActivateComponents() {
     }
     if (c.enabled_ && !c.life_.enabledCalled && activeInHierarchy()) {
       c.life_.enabledCalled = true;
+      if (!c.life_.started) runtime_->NoteFirstFrameDue();
       c.OnEnabled();
     }
   }

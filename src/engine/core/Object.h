@@ -32,6 +32,9 @@ class Object : public Tracked {
   bool activeSelf() const { return active_; }
   // Active, and every parent is active.
   bool activeInHierarchy() const;
+  // Every change of an object's own activity or of a parent link anywhere invalidates the cached
+  // activity of every object (it is recomputed on the next read).
+  static void HierarchyChanged() { ++hierarchyVersion_; }
   void SetActive(bool value);
   bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -107,6 +110,9 @@ class Object : public Tracked {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  static inline uint64_t hierarchyVersion_ = 1;
+  mutable uint64_t activeCacheVersion_ = 0;
+  mutable bool activeCache_ = false;
   bool keepAlive_ = false;
   bool destroyPending_ = false;
 };

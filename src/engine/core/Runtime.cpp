@@ -92,13 +92,21 @@ void Runtime::Step(float unscaledSeconds) {
 }
 
 void Runtime::RunFirstFrames() {
+  if (!firstFramesDue_) return;
+  // Cleared before the pass: components that become due during it set it again.
+  firstFramesDue_ = false;
   const int64_t frame = time_.frameCount;
-  ForEachComponent([frame](Component& c) {
-    if (!c.life_.started && c.life_.createdFrame < frame) {
+  bool waiting = false;
+  ForEachComponent([frame, &waiting](Component& c) {
+    if (c.life_.started) return;
+    if (c.life_.createdFrame < frame) {
       c.life_.started = true;
       c.OnFirstFrame();
+    } else {
+      waiting = true;  // created this frame: due on the next one
     }
   });
+  if (waiting) firstFramesDue_ = true;
 }
 
 void Runtime::StepFrames(int frames, float unscaledSeconds) {
@@ -134,6 +142,7 @@ Object* Runtime::CreateObject(std::string name, Transform* parent) {
   o->scene = activeScene;
   if (parent) {
     o->transform_.parent_ = parent;
+    Object::HierarchyChanged();
     parent->children_.push_back(&o->transform_);
     o->scene = parent->object().scene;
   }
@@ -149,6 +158,7 @@ void Runtime::RegisterComponent(Component& component) {
   if (component.enabled_ && !component.life_.enabledCalled && o.activeInHierarchy() &&
       !component.life_.destroyPending) {
     component.life_.enabledCalled = true;
+    if (!component.life_.started) NoteFirstFrameDue();
     component.OnEnabled();
   }
 }
@@ -260,6 +270,7 @@ void Runtime::DestroyObjectNow(Object& root) {
   for (Object* o : tree) {
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;
+    Object::HierarchyChanged();
     for (auto& c : o->components_) c->MarkDestroyed();
     o->MarkDestroyed();
   }

@@ -151,6 +151,11 @@ class Runtime {
   // every field and reference is set before any OnCreated runs.
   void BeginConstruction();
   void EndConstruction(Object* root);
+
+  // A component became enabled in an active object (created, enabled or activated): the next
+  // first-frame pass looks for components due for OnFirstFrame. Without such a change since the
+  // last pass found none waiting, the pass is skipped.
+  void NoteFirstFrameDue() { firstFramesDue_ = true; }
   bool constructing() const { return constructionDepth_ > 0; }
 
  private:
@@ -198,6 +203,7 @@ class Runtime {
   uint64_t nextSequence_ = 0;
   std::vector<PendingDestroy> pendingDestroy_;
   bool quitRequested_ = false;
+  bool firstFramesDue_ = true;
   int constructionDepth_ = 0;
   std::vector<Ref<Object>> constructedRoots_;
   Runtime* previous_ = nullptr;

@@ -81,6 +81,7 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  Object::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -95,6 +96,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   bool wasActive = object_->activeInHierarchy();
   DetachFromParent();
   parent_ = newParent;
+  Object::HierarchyChanged();
   if (newParent) newParent->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
