@@ -4,6 +4,7 @@
 
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -50,12 +51,7 @@ void AttacksManager::Remove(engine::Object& attack, int layer) {
 }
 
 void AttacksManager::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void AttacksManager::SeparateSides(engine::Runtime& runtime) {

@@ -1,5 +1,6 @@
 #include "attacks/CameraShake.h"
 
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -23,12 +24,7 @@ engine::Vector3 RandomInsideUnitSphere() {
 }  // namespace
 
 void CameraShake::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void CameraShake::OnDestroyed() {

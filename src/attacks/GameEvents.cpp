@@ -1,5 +1,6 @@
 #include "attacks/GameEvents.h"
 
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
@@ -23,12 +24,7 @@ void GameEvents::PlayerPrisonTrap(int layer) { OnPlayerPrisonTrap.Raise(layer); 
 void GameEvents::SummonedInOpp(int atkID) { onSummonedInOpp.Raise(atkID); }
 
 void GameEvents::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void GameEvents::OnDestroyed() {

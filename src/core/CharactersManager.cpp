@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/QVPlayer.h"
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -14,12 +15,7 @@ namespace vantor {
 engine::Ref<CharactersManager> CharactersManager::i;
 
 void CharactersManager::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   SetCharacters();
   SetPlayableCharacters();
 }

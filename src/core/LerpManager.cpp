@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -53,12 +54,7 @@ void LerpManager::OnCreated() {
 }
 
 void LerpManager::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 float LerpManager::AddEasing(float timeElapsed, float duration, LerpEasing easing) const {

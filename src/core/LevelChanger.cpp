@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/LoadingScreen.h"
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Assets.h"
@@ -23,12 +24,7 @@ constexpr int kStartMenuScene = 1;
 }  // namespace
 
 void LevelChanger::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   auto& scenes = runtime().GetSystem<engine::SceneManager>();
   sceneListener_ = scenes.activeSceneChanged.AddListener([](int, int scene) {
     auto info = engine::Assets::FindScene(scene);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/LevelChanger.h"
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -22,12 +23,7 @@ constexpr int kMaxStepsPerFrame = 20;
 }  // namespace
 
 void LoadingScreen::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void LoadingScreen::ShowScreen(bool shown) {

@@ -1,5 +1,6 @@
 #include "core/StageController.h"
 
+#include "core/SingleInstance.h"
 #include "core/TagInChildren.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -19,12 +20,7 @@ int StageController::CheckedStage(int stored) const {
 }
 
 void StageController::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   if (stages.empty()) {
     engine::Log::Warning("StageController: no stage templates");
     return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -39,12 +40,7 @@ constexpr engine::Color kBarRecharged{0.3f, 0.5f, 0.3f, 0.8f};
 }  // namespace
 
 void StatsController::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void StatsController::OnFirstFrame() {

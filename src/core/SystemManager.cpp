@@ -6,6 +6,7 @@
 
 #include "core/LevelChanger.h"
 #include "core/PlayerRecordFile.h"
+#include "core/SingleInstance.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
 #include "engine/core/DataFolder.h"
@@ -64,12 +65,7 @@ int ActiveScene(engine::Runtime& runtime) {
 fs::path SystemManager::RecordFile() { return engine::DataFolder::Path() / "player.save"; }
 
 void SystemManager::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   qvPlayer = LoadPlayerData();
   StartRoutine(NextScene(kBootSeconds));
   mode = GameMode::StartMenu;

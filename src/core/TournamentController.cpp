@@ -7,6 +7,7 @@
 #include "core/LoadingScreen.h"
 #include "core/Notifications.h"
 #include "core/ResultsController.h"
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -38,12 +39,7 @@ bool ValidCompetitor(int player) { return player >= 1 && player <= TournamentCon
 }  // namespace
 
 void TournamentController::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   registered_ = true;
   // A sink someone else installed (a test watching the results) is left in place.
   auto& sink = ResultsController::TournamentResult();

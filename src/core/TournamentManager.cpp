@@ -6,6 +6,7 @@
 #include "attacks/RotateSelf.h"
 #include "core/LevelChanger.h"
 #include "core/Notifications.h"
+#include "core/SingleInstance.h"
 #include "core/TournamentController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -34,12 +35,7 @@ void ShrinkOut(engine::Object& object) {
 }  // namespace
 
 void TournamentManager::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   registered_ = true;
 }
 

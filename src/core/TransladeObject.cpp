@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -49,12 +50,7 @@ engine::Routine TransladeObject::MoveToPosition(engine::Transform* startpos, eng
 }
 
 void TransladeObject::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 }  // namespace vantor

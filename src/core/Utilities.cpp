@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "core/SingleInstance.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -80,12 +81,7 @@ class PlainValueContext : public engine::LoadContext {
 }  // namespace
 
 void Utilities::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 std::string Utilities::GetTimeAsString(int time) const {

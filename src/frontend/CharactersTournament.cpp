@@ -5,6 +5,7 @@
 
 #include "core/CharactersManager.h"
 #include "core/PlayerCheckpointsProgress.h"
+#include "core/SingleInstance.h"
 #include "core/TournamentController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,12 +27,7 @@ std::vector<std::string> CharactersTournament::Fighters() {
 }
 
 void CharactersTournament::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void CharactersTournament::OnDestroyed() {

@@ -1,5 +1,6 @@
 #include "frontend/CloudController.h"
 
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
@@ -13,12 +14,7 @@ engine::Routine Finished() { co_return; }
 }  // namespace
 
 void CloudController::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 // The name is recorded when the routine is created, so a caller that starts it on its own

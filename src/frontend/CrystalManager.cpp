@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -22,12 +23,7 @@ std::string CounterText(float value) {
 }
 
 void CrystalManager::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   UpdateCrystals();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -23,12 +24,7 @@ bool Usable(float amount, const char* operation) {
 }  // namespace
 
 void CrystalsNotification::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 void CrystalsNotification::ChangeCrystals(float amount, const char* operation) {

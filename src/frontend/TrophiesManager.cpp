@@ -1,5 +1,6 @@
 #include "frontend/TrophiesManager.h"
 
+#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -11,12 +12,7 @@ namespace vantor {
 engine::Ref<TrophiesManager> TrophiesManager::i;
 
 void TrophiesManager::OnFirstFrame() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
   UpdateTrophies();
 }
 

@@ -1,5 +1,6 @@
 #include "online/OnlineManager.h"
 
+#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
@@ -34,12 +35,7 @@ engine::Event<>& OnlineManager::ConnectedToMaster() {
 }
 
 void OnlineManager::OnCreated() {
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-    return;
-  }
-  i = this;
+  if (!ClaimInstance(i, this)) return;
 }
 
 // Without a room there is no player list: the local player holds no place in it.
