@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/LevelChanger.h"
@@ -17,6 +18,7 @@
 #include "engine/app/Facilities.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/SceneManager.h"
@@ -80,6 +82,16 @@ class BootFixture : public ::testing::Test {
     return true;
   }
   bool changing() { return LoadingScreen::i && LoadingScreen::i->loading; }
+  // The object at `path`: a root object's name, then child names separated by '/'.
+  engine::Object* At(std::string_view path) {
+    const size_t slash = path.find('/');
+    engine::Object* root = nullptr;
+    for (const auto& o : runtime.objects())
+      if (!o->transform().parent() && !o->destroyPending() && o->name == path.substr(0, slash)) root = o.get();
+    if (!root || slash == std::string_view::npos) return root;
+    engine::Transform* t = root->transform().Find(path.substr(slash + 1));
+    return t && !t->object().destroyPending() ? &t->object() : nullptr;
+  }
 
   testsupport::TempDir dir;
   engine::LogCapture log;

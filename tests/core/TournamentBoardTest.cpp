@@ -66,12 +66,6 @@ class Board : public BootFixture {
   }
   // Steps until the board asks for a scene change (or `limit` seconds pass).
   bool StepUntilSceneChange(double limit) { return StepUntil([&] { return changing(); }, limit); }
-
-  QVPlayer fileRecord() {
-    PlayerRecordLoadResult r = LoadPlayerData(recordFile());
-    EXPECT_EQ(r.status, PlayerRecordLoadResult::Loaded) << r.error;
-    return r.player;
-  }
 };
 
 TEST_F(Board, FirstVisitWalksInPairsOneSecondApartThenSendsThePlayerIntoTheQuarterFinal) {

@@ -27,11 +27,6 @@ namespace {
 class Tournament : public BootFixture {
  protected:
   static TournamentController& state() { return *TournamentController::i; }
-  QVPlayer fileRecord() {
-    PlayerRecordLoadResult r = LoadPlayerData(recordFile());
-    EXPECT_EQ(r.status, PlayerRecordLoadResult::Loaded) << r.error;
-    return r.player;
-  }
   // A tournament half played, to see what a payment resets.
   static void Dirty() {
     state().round = 3;

@@ -2,7 +2,7 @@
 // The character selection scene (4) opened headless over a fresh data folder: boots, opens the
 // start menu, sets the mode the start menu would set, lets a test store settings first, then
 // loads scene 4 and runs its first frame. Objects are reached by their path in the scene
-// ("Selection/Start") and buttons pressed through their click.
+// (BootFixture::At, "Selection/Start") and buttons pressed through their click.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,16 +33,6 @@ class SelectionFixture : public BootFixture {
     screen = SelectionController::i.get();
   }
 
-  // The object at `path`: a root object's name, then child names separated by '/'.
-  engine::Object* At(std::string_view path) {
-    const size_t slash = path.find('/');
-    engine::Object* root = nullptr;
-    for (const auto& o : runtime.objects())
-      if (!o->transform().parent() && !o->destroyPending() && o->name == path.substr(0, slash)) root = o.get();
-    if (!root || slash == std::string_view::npos) return root;
-    engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-    return t && !t->object().destroyPending() ? &t->object() : nullptr;
-  }
   void Click(std::string_view path) {
     engine::Object* o = At(path);
     ASSERT_TRUE(o) << path;
