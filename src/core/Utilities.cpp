@@ -64,20 +64,6 @@ bool SafeResourceFolder(std::string_view path) {
   return true;
 }
 
-// Field decoding for SetFieldValue: an integer needs no other asset and no object of a file.
-class PlainValueContext : public engine::LoadContext {
- public:
-  engine::TemplateRef LoadTemplate(std::string_view, std::string& error) override {
-    error = "no templates here";
-    return nullptr;
-  }
-  engine::Object* ResolveObject(std::string_view) override { return nullptr; }
-  std::shared_ptr<const void> LoadShared(std::string_view, std::string_view, std::string& error) override {
-    error = "no shared assets here";
-    return nullptr;
-  }
-};
-
 }  // namespace
 
 void Utilities::OnFirstFrame() {
@@ -212,7 +198,7 @@ bool Utilities::SetFieldValue(engine::Component* src, std::string_view propName,
   if (!src || !src->classInfo()) return false;
   const engine::FieldInfo* field = src->classInfo()->FindField(propName);
   if (!field || field->typeName != "int" || !field->set) return false;
-  PlainValueContext ctx;
+  engine::PlainValueContext ctx;
   std::string error;
   return field->set(*src, nlohmann::json(value), ctx, error);
 }

@@ -116,7 +116,7 @@ class CpuFixture : public FighterFixture {
     for (const auto& c : fighter->components())
       if (c->className() == "WaterShieldController") shield = c.get();
     if (!shield) shield = fighter->AddComponent(info->create());
-    NoContext ctx;
+    engine::PlainValueContext ctx;
     std::string error;
     const engine::FieldInfo* field = info->FindField(flag);
     ASSERT_NE(field, nullptr);
@@ -133,17 +133,6 @@ class CpuFixture : public FighterFixture {
   struct ShieldStandIn : engine::Component {
     bool LeftShieldOn = false;
     bool RightShieldOn = false;
-  };
-  struct NoContext : engine::LoadContext {
-    engine::TemplateRef LoadTemplate(std::string_view, std::string& error) override {
-      error = "no templates here";
-      return nullptr;
-    }
-    engine::Object* ResolveObject(std::string_view) override { return nullptr; }
-    std::shared_ptr<const void> LoadShared(std::string_view, std::string_view, std::string& error) override {
-      error = "no shared assets here";
-      return nullptr;
-    }
   };
 };
 

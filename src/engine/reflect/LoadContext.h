@@ -44,4 +44,19 @@ class LoadContext {
   std::vector<std::function<void()>> fixups_;
 };
 
+// Field decoding of plain values (numbers, texts, flags) set from code: there is no file, so no
+// template, object or shared asset can be named.
+class PlainValueContext : public LoadContext {
+ public:
+  TemplateRef LoadTemplate(std::string_view, std::string& error) override {
+    error = "no templates here";
+    return nullptr;
+  }
+  Object* ResolveObject(std::string_view) override { return nullptr; }
+  std::shared_ptr<const void> LoadShared(std::string_view, std::string_view, std::string& error) override {
+    error = "no shared assets here";
+    return nullptr;
+  }
+};
+
 }  // namespace engine

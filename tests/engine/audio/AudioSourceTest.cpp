@@ -17,18 +17,6 @@
 namespace engine {
 namespace {
 
-// Field decoding without any asset behind it.
-struct NoAssets : LoadContext {
-  TemplateRef LoadTemplate(std::string_view, std::string& error) override {
-    error = "no templates here";
-    return nullptr;
-  }
-  Object* ResolveObject(std::string_view) override { return nullptr; }
-  std::shared_ptr<const void> LoadShared(std::string_view, std::string_view, std::string& error) override {
-    error = "no shared assets here";
-    return nullptr;
-  }
-};
 
 class AudioTest : public ::testing::Test {
  protected:
@@ -76,7 +64,7 @@ TEST_F(AudioTest, VolumeIsClampedAndNonFiniteValuesAreRefused) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "volume"), c.logged ? 1u : 0u);
     // The same rule applies to the field in asset content (JSON has no NaN; numbers only).
     if (std::isfinite(c.given)) {
-      NoAssets ctx;
+      PlainValueContext ctx;
       std::string error;
       source->SetVolume(0.7f);
       ASSERT_TRUE(field->set(*source, nlohmann::json(c.given), ctx, error)) << error;
