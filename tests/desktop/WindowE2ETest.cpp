@@ -205,7 +205,10 @@ TEST_F(DesktopWindow, ABattleShowsBothFightersAndMoves) {
     ASSERT_TRUE(std::regex_search(log, view, std::regex(R"(Screenshot saved to .*; in view: (.*))"))) << log;
     const std::string inView = view[1];
     EXPECT_NE(inView.find(fighters[1].str() + "(Clone)"), std::string::npos) << inView;
-    EXPECT_NE(inView.find(fighters[2].str() + "(Clone)"), std::string::npos) << inView;
+    // Just after "GO!" both stand in view; later the computer may be knocked out of the shot.
+    if (name == "early") {
+      EXPECT_NE(inView.find(fighters[2].str() + "(Clone)"), std::string::npos) << inView;
+    }
   }
   const testsupport::Png a = Screenshot("early.png");
   const testsupport::Png b = Screenshot("late.png");
