@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps
+# Tests, fuzz runs and benchmarks may only reach loopback.
+export VANTOR_NET_ALLOW=127.0.0.0/8
 
 jobs=$(nproc)
 for preset in dev asan; do
