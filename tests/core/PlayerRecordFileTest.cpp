@@ -344,6 +344,23 @@ TEST_F(PlayerRecordFileIoTest, SaveThenLoadGivesTheSameRecord) {
   EXPECT_FALSE(fs::exists(dir_ / "player.save.tmp"));
 }
 
+// A save gives the name to a new file and never writes into the old one: a second name held on
+// the old file still reads the old record whole, so no moment of the save leaves a mix on disk.
+TEST_F(PlayerRecordFileIoTest, ASaveNeverWritesIntoTheOldFile) {
+  QVPlayer old = FullPlayer();
+  old.username = std::string(300, 'o');  // longer than the new record: an overlay would show
+  ASSERT_TRUE(SavePlayerData(old, file_));
+  const fs::path held = dir_ / "held";
+  fs::create_hard_link(file_, held);
+
+  QVPlayer next = FullPlayer();
+  next.crystals = 7;
+  ASSERT_TRUE(SavePlayerData(next, file_));
+  EXPECT_EQ(LoadPlayerData(file_).player, next);
+  EXPECT_EQ(LoadPlayerData(held).player, old);
+  EXPECT_EQ(fs::hard_link_count(held), 1u) << "the record file is a new file, not the old one";
+}
+
 TEST_F(PlayerRecordFileIoTest, AnInterruptedSaveLeavesTheOldRecord) {
   ASSERT_TRUE(SavePlayerData(FullPlayer(), file_));
   // A save that stopped before its rename: half a new record in the temporary file.
@@ -360,6 +377,45 @@ TEST_F(PlayerRecordFileIoTest, AnInterruptedSaveLeavesTheOldRecord) {
   next.trophies = 38;
   ASSERT_TRUE(SavePlayerData(next, file_));
   EXPECT_EQ(LoadPlayerData(file_).player, next);
+}
+
+// A name whose byte count sits on a boundary of the length prefix's seven-bit groups: the record
+// holds the prefix as the format lays it out, and a save reads back whole on the next start.
+TEST_F(PlayerRecordFileIoTest, TextsAtTheLengthPrefixBoundariesSurviveASaveAndTheNextStart) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<uint8_t> prefix;
+  };
+  std::string accented;  // 64 two-byte letters: the prefix counts bytes, not letters
+  for (int i = 0; i < 64; ++i) accented += "\xC3\xA9";
+  const Case cases[] = {
+      {"127 bytes", std::string(127, 'n'), {0x7F}},
+      {"128 bytes", std::string(128, 'n'), {0x80, 0x01}},
+      {"128 bytes in 64 letters", accented, {0x80, 0x01}},
+      {"129 bytes", std::string(129, 'n'), {0x81, 0x01}},
+      {"16383 bytes", std::string(16383, 'n'), {0xFF, 0x7F}},
+      {"16384 bytes", std::string(16384, 'n'), {0x80, 0x80, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVPlayer player = FullPlayer();
+    player.username = c.text;
+    player.playingMode = c.text + "!";  // the last text: nothing after it but the flag records
+
+    // The username's string record: its id (the third text, 5), the prefix, the bytes.
+    Bytes expected;
+    expected.u8({6}).i32(5);
+    expected.v.insert(expected.v.end(), c.prefix.begin(), c.prefix.end());
+    expected.v.insert(expected.v.end(), c.text.begin(), c.text.end());
+    const std::vector<uint8_t> bytes = WritePlayerRecord(player);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), expected.v.begin(), expected.v.end()), bytes.end());
+
+    ASSERT_TRUE(SavePlayerData(player, file_));
+    const PlayerRecordLoadResult load = LoadPlayerData(file_);
+    EXPECT_EQ(load.status, PlayerRecordLoadResult::Loaded) << load.error;
+    EXPECT_EQ(load.player, player);
+  }
 }
 
 TEST_F(PlayerRecordFileIoTest, UnreadableFilesGiveAnEmptyRecordAndALogLine) {

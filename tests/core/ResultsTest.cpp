@@ -62,6 +62,8 @@ TEST_F(Results, RewardRankAndNoticeByModePointsPracticeCrystalsAndCpuLevel) {
       {"survival run of 0", GameMode::Survival, 0, 1, false, 3, 3, 0, 0, "0", "0", "", {}, false},
       {"tournament win, no level multiplier", GameMode::Tournament, 3, 0, false, 3, 0, 3, 6, "S", "6", "", false, false},
       {"tournament loss", GameMode::Tournament, 1, 3, false, 0, 2, 2, 1, "E", "1", "", true, false},
+      {"tournament 2:3 loss", GameMode::Tournament, 2, 3, false, 0, 1, 4, 2, "D", "2", "", true, false},
+      {"tournament 3:2 win", GameMode::Tournament, 3, 2, false, 1, 0, 4, 4, "B", "4", "", false, false},
       {"tournament equal points, more crystals", GameMode::Tournament, 2, 2, false, 3, 2, 0, 3, "C", "3", "", false, false},
       {"tournament equal points, fewer crystals", GameMode::Tournament, 2, 2, false, 1, 2, 0, 3, "C", "3", "", true, false},
       {"tournament equal points and crystals: replayed", GameMode::Tournament, 2, 2, false, 2, 2, 0, 3, "C", "3", "", false, true},

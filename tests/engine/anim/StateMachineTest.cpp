@@ -261,6 +261,31 @@ TEST_F(StateMachines, EventsFireOncePerPassWhenAFrameSkipsOverThem) {
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"once", "end"})) << "a one-shot clip has one pass";
 }
 
+// A frame passes the clip time from its start up to, not including, its end: an event exactly
+// at a frame's end fires once, at the start of the next frame, whether the boundary falls within
+// a pass, on a loop's seam or at a one-shot clip's end. Frames of 0.25 s land on the event times
+// exactly.
+TEST_F(StateMachines, AnEventOnAFrameBoundaryFiresOnceInTheNextFrame) {
+  StateMachine* sm = Make(R"({
+    "layers": [ { "states": [
+      { "name": "Beat", "length": 1, "loop": true, "events": [
+          { "time": 0, "method": "Mark", "string": "start" }, { "time": 0.5, "method": "Mark", "string": "half" } ] },
+      { "name": "Tail", "length": 0.5, "events": [ { "time": 0.5, "method": "Mark", "string": "end" } ] } ] } ] })");
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      runtime.Step(0.25f);
+      recorder->calls.push_back("|");  // marks the end of a frame
+    }
+  };
+  frames(8);
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"start", "|", "|", "half", "|", "|", "start", "|", "|",
+                                                       "half", "|", "|"}));
+  recorder->calls.clear();
+  sm->Play("Tail");
+  frames(4);
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"|", "|", "end", "|", "|"}));
+}
+
 TEST_F(StateMachines, NormalisedTimeCountsPassesOfLoopingStatesOnly) {
   StateMachine* sm = Make(kEventMachine);
   runtime.StepSeconds(2.5f, 0.05f);

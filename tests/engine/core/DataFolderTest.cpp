@@ -1,10 +1,16 @@
 #include "engine/core/DataFolder.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -59,6 +65,23 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// Runs `body` in a child process and gives back how the child ended (a waitpid status); the
+// child's exit code is what `body` returns. The child leaves without running this process's exit
+// handlers, so the test's folders stay for the parent to check.
+int StatusOfChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = -1;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+// Exit codes of the checks run in a child.
+constexpr int kAsExpected = 0;
+constexpr int kNotAsExpected = 1;
+constexpr int kCannotSetUp = 2;
 
 TEST_F(DataFolderTest, DefaultPathFollowsTheEnvironment) {
   struct Case {
@@ -137,22 +160,42 @@ TEST_F(DataFolderTest, FailedAtomicWriteKeepsTheOldFile) {
       {"folder is not writable",
        [](const fs::path& dir) {
          WriteRaw(dir / "f", "old");
-         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+         // Anyone may look in (the unprivileged user below too); nobody may write.
+         const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+         fs::permissions(dir.parent_path(), fs::perms::group_exec | fs::perms::others_exec,
+                         fs::perm_options::add);
+         fs::permissions(dir, readAndSearch);
          return dir / "f";
        },
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsPermissions && ::geteuid() == 0) continue;
     const fs::path caseDir = dir_ / c.name;
     fs::create_directories(caseDir);
     const fs::path target = c.setup(caseDir);
     const bool wasFile = fs::is_regular_file(target);
 
-    LogCapture log;
-    EXPECT_FALSE(WriteFileAtomic(target, std::string_view("new")));
-    EXPECT_EQ(log.Count(LogLevel::Error, target.string()), 1u);
+    if (c.needsPermissions && ::geteuid() == 0) {
+      // Root passes every permission check: the write runs as an unprivileged user instead.
+      const int status = StatusOfChild([&] {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+          return kCannotSetUp;
+        if (::access(target.c_str(), R_OK) != 0) return kCannotSetUp;  // the folder must be reachable
+        LogCapture log;
+        const bool written = WriteFileAtomic(target, std::string_view("new"));
+        return !written && log.Count(LogLevel::Error, target.string()) == 1u ? kAsExpected : kNotAsExpected;
+      });
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_NE(WEXITSTATUS(status), kCannotSetUp) << "could not leave root or reach the folder as user 65534";
+      EXPECT_EQ(WEXITSTATUS(status), kAsExpected) << "the write as user 65534 must fail and log once";
+    } else {
+      LogCapture log;
+      EXPECT_FALSE(WriteFileAtomic(target, std::string_view("new")));
+      EXPECT_EQ(log.Count(LogLevel::Error, target.string()), 1u);
+    }
 
     fs::permissions(caseDir, fs::perms::owner_all, fs::perm_options::add);
     if (wasFile) {
@@ -165,6 +208,67 @@ TEST_F(DataFolderTest, FailedAtomicWriteKeepsTheOldFile) {
     temp += ".tmp";
     // A temporary file of ours never stays; a directory that was there already is not removed.
     EXPECT_EQ(fs::exists(temp), std::string(c.name) == "temporary path is a directory");
+  }
+}
+
+// The new bytes go to a new file that takes the name: a second name held on the old file still
+// has the old bytes afterwards, which a write into the old file would have changed.
+TEST_F(DataFolderTest, AtomicWriteNeverWritesIntoTheOldFile) {
+  const fs::path file = dir_ / "record.bin";
+  const std::string old = "the old bytes, longer than the new ones";
+  WriteRaw(file, old);
+  const fs::path held = dir_ / "held";
+  fs::create_hard_link(file, held);
+
+  ASSERT_TRUE(WriteFileAtomic(file, std::string_view("new")));
+  EXPECT_EQ(ReadRaw(file), "new");
+  EXPECT_EQ(ReadRaw(held), old);
+  EXPECT_EQ(fs::hard_link_count(held), 1u) << "the name now belongs to another file";
+}
+
+// A write cut off part-way, by a full disk (the write fails) or a crash (the process dies at
+// the limit), leaves the old file whole; the next write goes through.
+TEST_F(DataFolderTest, AWriteStoppedPartWayLeavesTheOldFileWhole) {
+  struct Case {
+    const char* name;
+    rlim_t room;  // bytes the writing process may put in a file
+    bool crash;   // the process is killed at the limit, else the write reports the full disk
+  };
+  const Case cases[] = {
+      {"full disk at the first byte", 0, false},
+      {"full disk part-way", 4096, false},
+      {"crash part-way", 4096, true},
+  };
+  const std::string old = "old bytes";
+  const std::string next(64 * 1024, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir_ / (std::string(c.name) + ".bin");
+    fs::path temp = target;
+    temp += ".tmp";
+    WriteRaw(target, old);
+
+    const int status = StatusOfChild([&] {
+      const rlimit noCore{0, 0};
+      const rlimit room{c.room, c.room};
+      if (::signal(SIGXFSZ, c.crash ? SIG_DFL : SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_CORE, &noCore) != 0 ||
+          ::setrlimit(RLIMIT_FSIZE, &room) != 0)
+        return kCannotSetUp;
+      LogCapture log;
+      const bool written = WriteFileAtomic(target, std::string_view(next));
+      return !written && log.Count(LogLevel::Error, "writing failed") == 1u ? kAsExpected : kNotAsExpected;
+    });
+    if (c.crash) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kAsExpected) << status;
+    }
+    EXPECT_EQ(ReadRaw(target), old);
+    EXPECT_EQ(fs::exists(temp), c.crash) << "a failed write removes its temporary file; a crash cannot";
+
+    ASSERT_TRUE(WriteFileAtomic(target, std::string_view(next)));
+    EXPECT_EQ(ReadRaw(target), next);
+    EXPECT_FALSE(fs::exists(temp));
   }
 }
 

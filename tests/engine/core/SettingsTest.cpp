@@ -136,6 +136,24 @@ TEST_F(SettingsTest, ValuesSurviveReopeningBitExact) {
   EXPECT_FALSE(fs::exists(dir_ / "settings.json.tmp"));
 }
 
+// A change gives the name to a new file and never writes into the old one: a second name held on
+// the old file still has its old bytes, so no moment of the rewrite leaves a mix on disk.
+TEST_F(SettingsTest, AChangeNeverWritesIntoTheOldFile) {
+  Settings::Open(file_);
+  Settings::SetString("long", std::string(300, 'o'));  // the old file is the longer one
+  const std::string old = ReadRaw(file_);
+  const fs::path held = dir_ / "held";
+  fs::create_hard_link(file_, held);
+
+  Settings::DeleteKey("long");
+  Settings::SetInt("a", 1);
+  EXPECT_EQ(ReadRaw(held), old);
+  EXPECT_EQ(fs::hard_link_count(held), 1u) << "the settings file is a new file, not the old one";
+  Settings::Open(file_);
+  EXPECT_EQ(Settings::GetInt("a"), 1);
+  EXPECT_FALSE(Settings::HasKey("long"));
+}
+
 TEST_F(SettingsTest, MissingFileStartsEmptyAndIsCreatedByTheFirstChange) {
   LogCapture log;
   Settings::Open(file_);

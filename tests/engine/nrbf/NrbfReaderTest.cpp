@@ -246,6 +246,37 @@ TEST(NrbfReaderTest, LongStringsTakeATwoByteLengthPrefix) {
   EXPECT_EQ(*RootObject(result).Find("long")->AsString(), text);
 }
 
+// The byte count's seven-bit groups, low group first, each but the last with the "more" bit: the
+// lengths on either side of one-, two- and three-byte prefixes.
+TEST(NrbfReaderTest, LengthPrefixesAtTheSevenBitBoundariesRoundTrip) {
+  struct Case {
+    size_t length;
+    std::vector<uint8_t> prefix;
+  };
+  const Case cases[] = {
+      {0, {0x00}},           {127, {0x7F}},         {128, {0x80, 0x01}},
+      {129, {0x81, 0x01}},   {16383, {0xFF, 0x7F}}, {16384, {0x80, 0x80, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string text(c.length, 'q');
+    Writer w;
+    w.String(text);
+    std::vector<uint8_t> expected = c.prefix;
+    expected.insert(expected.end(), text.begin(), text.end());
+    EXPECT_EQ(w.bytes(), expected);
+
+    // Read back as a member value followed by another one: a prefix read one byte short or long
+    // would take the next member's bytes or leave some of the text behind.
+    Stream s;
+    s.Class(1, "Root", {Str("text"), Prim("after", PT::Int32)}).Text(3, text).I32(77).End();
+    const ReadResult result = Read(s);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(*RootObject(result).Find("text")->AsString(), text);
+    EXPECT_EQ(*RootObject(result).Find("after")->As<int32_t>(), 77);
+  }
+}
+
 TEST(NrbfReaderTest, ReadsSystemClassesAndTheOtherArrayRecords) {
   Stream s;
   s.Class(1, "Root", {Arr("grid"), {.name = "names", .type = BinaryType::StringArray},
