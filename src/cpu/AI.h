@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameMode.h"
 #include "engine/anim/StateMachine.h"
@@ -37,6 +38,10 @@
 namespace vantor {
 
 class Score;
+struct Matchup;
+struct PickerRow;
+struct TacticAtom;
+struct TacticCell;
 
 class AI : public engine::Component {
  public:
@@ -204,7 +209,6 @@ class AI : public engine::Component {
   void Lv2();
   void Lv3();
   bool SpecialRule();
-  void Lv3Weak();
 
   // Matchup layer (AIMatchup.cpp).
   void Pro();
@@ -236,6 +240,21 @@ class AI : public engine::Component {
   void LightVsAir();
   void LightVsWater();
   void LightVsLight();
+
+  // The tactic tables' player (AITactics.cpp).
+  bool Holds(const TacticAtom& atom) const;
+  // Plays `cell`; its "rest" action plays `rest`.
+  void Play(const TacticCell& cell, const std::function<void()>& rest = {});
+  void Play(const char* text);
+  void PlayMatchup(const Matchup& matchup);
+  void PlayBand(const Matchup& matchup, int band);
+  // Beyond 20 from the centre with the centre in front: the sidestep toward it (true when taken).
+  bool EdgeEscape();
+  // The cell of the own element and move set.
+  void PlayPicker(const std::vector<PickerRow>& rows);
+  // The side water shield of `fighter` (-1 left, +1 right) is out.
+  static bool SideShieldOut(const engine::Object* fighter, int side);
+  float OpponentFloat(std::string_view name) const;
 
   // Helpers of the moves (AIMoves.cpp).
   void SetDirection(float vertical, float horizontal);

@@ -2,11 +2,135 @@
 // states with moves timed to the attack's progress, chosen by the opponent's element. A timed move
 // runs on a tick only while the opponent's state is inside its window, and the windows of a state
 // are each tested on their own, so one tick can run several moves.
+#include <array>
+#include <string_view>
+#include <vector>
+
 #include "core/AnimatorStatesManager.h"
 #include "core/DamageOnCollision.h"
 #include "cpu/AI.h"
+#include "cpu/TacticCell.h"
+#include "cpu/TacticTable.h"
 
 namespace vantor {
+namespace tactics {
+
+// Lv2's answers at 5 or more from the opponent, by its state and element. "Move a-b": the move
+// runs on this tick only while the opponent's state is strictly between a and b of its progress.
+constexpr std::array<std::string_view, 6> kLv2Columns = {"Fire", "Water", "Earth", "Air", "Light", "Shadow"};
+const std::vector<LevelRow<6>> kLv2 = {
+    {"BasicAttack", nullptr,
+     {"Roll 0.4-0.8", "Roll 0.4-0.8", "Roll 0.4-0.8", "dir=0 [Jump 0.4-0.8 then Block]", "Roll 0.4-0.8",
+      "EvadeAttack"}},
+    {"BasicAttack2", nullptr,
+     {"Block 0-0.6", "dir=0 [Jump 0.4-0.8 then Block]", "dir=0 [Jump 0.4-0.8 then Block]", "Roll 0.2-0.6",
+      "RandomAtk 0-0.2 then Block 0.3-0.6", "d<15 Roll 0-0.4 then FastAttack 0-0.3"}},
+    {"UpAttack", nullptr,
+     {"d<10 [dir:=1 then BackFlip 0-0.4] then BasicAtk 0.6-0.8",
+      "BasicAtk 0-0.1 then Jump 0.3-0.6 then RandomAtk 0.8-1", "Roll 0.25-0.5 then RandomAtk 0.6-0.8",
+      "Roll 0.25-0.5 then RandomAtk 0.6-0.8", "d<10 [dir:=1 then BackFlip 0-0.3] then Jump 0.3-0.6 then BasicAtk 0.6-0.8",
+      "BasicAtk 0-0.1 then Jump 0.3-0.6 then RandomAtk 0.8-1"}},
+    {"UpAttack2", "BasicAtk 0-0.1 then Jump 0.3-0.8 then RandomAtk 0.8-1 then weak dir:=0", {}},
+    {"RightAttack, LeftAttack", nullptr,
+     {"d<6 Block 0-0.5; RandomAtk 0-0.4", "UpAtk 0-0.3 then RandomAtk 0.3-0.8", "Roll 0.3-0.8", "Roll 0.3-0.8",
+      "d<6 Block 0-0.5; RandomAtk 0-0.4", "FastAttack 0.1-0.3 then state=LeftAttack [d<10 Roll 0.3-0.8; RandomAtk]"}},
+    {"RightAttack2, LeftAttack2", nullptr,
+     {"d<15 DownAtk 0.2-0.8; Roll 0.2-0.8", "RandomAtk 0-0.4", "RandomAtk 0-0.4", "BasicAtk 0-0.3 then Roll 0.3-0.8",
+      "Roll 0-0.5", "RandomAtk 0-0.4"}},
+    {"DownAttack", nullptr,
+     {"d>10 UpAtk 0-0.5; Block 0.5-1", "d>10 UpAtk 0-0.5; Block 0.5-1", "Jump 0.3-0.8", "Jump 0.3-0.8",
+      "d>15 UpAtk 0-0.3; Block 0.3-0.8", "UpAtk 0.3-1"}},
+    {"DownAttack2", nullptr,
+     {"d>15 UpAtk 0-0.6; Block 0.3-1", "BasicAtk 0-0.2 then d<7 BackFlip; Jump 0.4-0.8", "Jump 0.3-0.8",
+      "Block 0.4-0.8", "Jump 0.3-0.8", "RandomAtk 0-0.6"}},
+    {"JumpR, JumpL", "RandomAtk 0-0.5", {}},
+};
+
+// Lv3's answers by the opponent's state and element (a shadow opponent never reaches it).
+constexpr std::array<std::string_view, 5> kLv3Columns = {"Air", "Water", "Earth", "Fire", "Light"};
+const std::vector<LevelRow<5>> kLv3 = {
+    {"BasicAttack", nullptr,
+     {"d<7 Block 0.2-0.6; dir:=1 then RandomAtk 0.4-0.8", "EvadeAttack then Roll 0.3-0.7",
+      "d<10 EvadeAttack; d>=15 dir:=1; Roll 0.3-0.7", "EvadeAttack then d>10 dir:=1; Roll 0.3-0.5 then RandomAtk 0.5-0.9",
+      "d<10 EvadeAttack; [RandomAtk 0-0.1 then EvadeAttackDelay 0.3-0.7] then RandomAtk 0.7-0.9"}},
+    {"BasicAttack2", nullptr,
+     {"EvadeAttack then d<10 Roll 0.2-0.6; dir:=1 then RandomAtk 0.5-0.9",
+      "d<5 Block 0.2-0.4; [dir:=-1 then RandomAtk 0.4-0.8]",
+      "d<5 [Block 0.2-0.6 then RandomAtk 0.6-0.9]; [dir:=-1 then RandomAtk 0.5-0.7]",
+      "d<10 BackFlip 0.1-0.2; dir:=-1 then RandomAtk 0.5-0.9",
+      "FastAttack 0-0.1 then Jump 0.3-0.7 then FastAttack 0.7-0.9"}},
+    {"UpAttack", nullptr,
+     {"d<10 [BasicAtk 0-0.1 then EvadeAttack then Roll 0.1-0.4 then RandomAtk 0.5-0.9]; [EvadeAttack then Roll 0.2-0.6 then RandomAtk 0.6-0.9]",
+      "d<15 [BasicAtk 0-0.1 then Roll 0.3-0.5 then RandomAtkFront 0.5-0.7]; [UpAtk 0-0.1 then Roll 0.3-0.5]",
+      "EvadeAttack then Roll 0.3-0.5 then RandomAtk 0.5-0.8",
+      "d<=10 [BasicAtk 0-0.1 then Jump 0.2-0.5]; dir:=1 then RandomAtk 0.5-0.9",
+      "d<10 FastAttack 0-0.1 then Jump 0.3-0.5 then RandomAtk 0.5-0.9"}},
+    {"UpAttack2", nullptr,
+     {"d<5 [DownAtk 0.1-0.3 then Block 0.3-0.6]; Jump 0.3-0.6 then RandomAtk 0.6-0.9",
+      "d<15 [BasicAtk 0-0.15 then Jump 0.2-0.5 then RandomAtk 0.5-0.7]; [Jump 0.3-0.6 then RandomAtk 0.5-0.9]",
+      "BasicAtk 0-0.15 then Jump 0.3-0.6 then RandomAtk 0.6-0.9",
+      "d<15 [BasicAtk 0-0.1 then Jump 0.2-0.5]; Jump 0.3-0.5 then RandomAtk 0.5-0.9",
+      "d<10 [RandomAtkFront 0-0.1 then BackFlip 0.1-0.4] then dir:=1 then RandomAtk 0.5-0.9"}},
+    {"RightAttack, LeftAttack", nullptr,
+     {"EvadeAttack then Roll 0.3-0.5 then RandomAtk 0.5-0.9", "RandomAtkStrong 0-0.5",
+      "EvadeAttack then cpu=Air Block 0.3-0.6; Roll 0.3-0.6 then RandomAtk 0.6-0.9",
+      "d<5 [Block 0.1-0.3 then Block 0.3-0.7 then RandomAtk 0.7-0.9]; RandomAtk 0-0.5",
+      "d<7 [BackFlip 0-0.5 then RandomAtk 0.5-0.9]; RandomAtk 0.1-0.5"}},
+    {"RightAttack2, LeftAttack2", nullptr,
+     {"RandomAtk 0.1-0.2 then cpu=Air Block 0.2-0.6; d<=15 BackFlip 0.2-0.6; Roll 0.2-0.6 then RandomAtk 0.6-0.9",
+      "d<10 BackFlip; RandomAtk 0.1-0.6", "d<10 [BackFlip 0.1-0.4 then RandomAtk 0.4-0.9]; RandomAtk 0.1-0.6",
+      "EvadeAttack then Roll 0.3-0.5 then RandomAtk 0.5-0.9", "EvadeAttack then Roll 0.3-0.6 then RandomAtk 0.6-0.9"}},
+    {"DownAttack", nullptr,
+     {"d<10 [FastAttackFloor 0-0.1 then Jump 0.2-0.5 then RandomAtk 0.6-0.9]; d<18 [Jump 0.4-0.6 then RandomAtk 0.6-0.9]; [UpAtk 0.1-0.3 then Jump 0.6-0.9]",
+      "d<15 [dir:=1 then UpAtk 0-0.1 then RandomAtk 0.8-0.9]; UpAtk 0.1-0.5",
+      "d<10 [Jump 0.1-0.3 then Block 0.3-0.6 then RandomAtk 0.6-0.9]; [RandomAtk 0-0.1 then dir:=1 then RandomAtk 0.6-0.9]",
+      "d<10 [BackFlip 0.1-0.6 then Block 0.6-1]; [UpAtk 0.1-0.5 then RandomAtk 0.5-0.9]",
+      "d<15 [FastAttackFloor 0-0.1 then Block 0.3-0.6 then RandomAtk 0.3-0.9]; [RandomAtk 0.1-0.2 then dir:=1 then RandomAtk 0.6-0.9]"}},
+    {"DownAttack2", nullptr,
+     {"d<20 [BasicAtk 0-0.1 then Block 0.2-0.5 then RandomAtk 0.5-0.9]; [UpAtk 0.1-0.3 then RandomAtkStrong 0.3-0.7 then RandomAtk 0.7-0.9]",
+      "t<0.2 RandomAtk; d<=10 Block 0.5-0.9; Jump 0.5-0.9", "RandomAtk 0.5-0.9",
+      "EvadeAttackDelay 0.5-0.7 then RandomAtk 0.7-0.9",
+      "d<5 [BackFlip 0-0.6 then RandomAtk 0.6-0.9]; [FastAttack 0-0.2 then Jump 0.2-0.4 then RandomAtk 0.4-0.9]"}},
+    // Two fighters side-attack the other way round.
+    {"JumpR", "mirror SideAtkR 0-0.5; SideAtkL 0-0.5", {}},
+    {"JumpL", "mirror SideAtkL 0-0.5; SideAtkR 0-0.5", {}},
+};
+
+// Lv3 against a weak opponent in a state no row names, by the own element and move set.
+const std::vector<PickerRow> kLv3Weak = {
+    {"Air", "dir=1 DownAtk; BasicAtk", "d>=15 RandomSideOrUpAtk; RandomAtkStrong"},
+    {"Water", "RandomAtk", "d>=10 RandomAtkStrong; RandomAtkSide"},
+    {"Earth", "DownAtk", "d<10 RandomAtkSide; RandomAtkFront"},
+    {"Fire", "d<10 RandomAtkStrong; UpAtk", "RandomAtkButDownAtk"},
+    {"Light", "d<7 RandomAtkSide; RandomAtkStrong", "RandomAtkFront"},
+};
+
+}  // namespace tactics
+namespace {
+
+using tactics::kLv2;
+using tactics::kLv3;
+using tactics::kLv3Weak;
+using tactics::kLv2Columns;
+using tactics::kLv3Columns;
+
+// The cell of the row for the opponent's `state` and `element`; `rowApplied` tells whether a row
+// names the state (its cell for the element may still be empty).
+template <size_t N>
+const char* LevelCell(const std::vector<LevelRow<N>>& rows, const std::array<std::string_view, N>& columns,
+                      const std::string& state, const std::string& element, bool& rowApplied) {
+  for (const LevelRow<N>& row : rows) {
+    if (!TacticNamesHold(row.states, state)) continue;
+    rowApplied = true;
+    if (row.every) return row.every;
+    for (size_t k = 0; k < N; ++k)
+      if (columns[k] == element) return row.byElement[k];
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 bool AI::SpecialRule() {
   auto* damage = GetComponent<DamageOnCollision>();
@@ -75,8 +199,7 @@ void AI::Lv2() {
     UpAtk();
     return;
   }
-  const float d = DistanceFromPlayer();
-  if (d < 5.f) {
+  if (DistanceFromPlayer() < 5.f) {
     if (Draw(0, 3) == 2)
       BackFlip();
     else
@@ -84,141 +207,10 @@ void AI::Lv2() {
     return;
   }
 
-  const std::string state = OpponentState();
-  const std::string& e = playerElement;
-  // The sidestep-then-block answer, only while walking straight at the opponent.
-  auto jumpThenBlock = [&] {
-    if (direction != 0) return;
-    Timed(&AI::Jump, 0.4f, 0.8f);
-    Block();
-  };
-  bool rowApplied = true;
-  bool weakCheck = false;
-
-  if (state == "BasicAttack") {
-    if (e == "Fire" || e == "Water" || e == "Earth" || e == "Light")
-      Timed(&AI::Roll, 0.4f, 0.8f);
-    else if (e == "Air")
-      jumpThenBlock();
-    else if (e == "Shadow")
-      EvadeAttack();
-  } else if (state == "BasicAttack2") {
-    if (e == "Fire") {
-      Timed(&AI::Block, 0.f, 0.6f);
-    } else if (e == "Water" || e == "Earth") {
-      jumpThenBlock();
-    } else if (e == "Air") {
-      Timed(&AI::Roll, 0.2f, 0.6f);
-    } else if (e == "Light") {
-      Timed(&AI::RandomAtk, 0.f, 0.2f);
-      Timed(&AI::Block, 0.3f, 0.6f);
-    } else if (e == "Shadow") {
-      if (d < 15.f) Timed(&AI::Roll, 0.f, 0.4f);
-      Timed(&AI::FastAttack, 0.f, 0.3f);
-    }
-  } else if (state == "UpAttack") {
-    if (e == "Fire") {
-      if (d < 10.f) {
-        direction = 1;
-        Timed(&AI::BackFlip, 0.f, 0.4f);
-      }
-      Timed(&AI::BasicAtk, 0.6f, 0.8f);
-    } else if (e == "Water" || e == "Shadow") {
-      Timed(&AI::BasicAtk, 0.f, 0.1f);
-      Timed(&AI::Jump, 0.3f, 0.6f);
-      Timed(&AI::RandomAtk, 0.8f, 1.f);
-    } else if (e == "Earth" || e == "Air") {
-      Timed(&AI::Roll, 0.25f, 0.5f);
-      Timed(&AI::RandomAtk, 0.6f, 0.8f);
-    } else if (e == "Light") {
-      if (d < 10.f) {
-        direction = 1;
-        Timed(&AI::BackFlip, 0.f, 0.3f);
-      }
-      Timed(&AI::Jump, 0.3f, 0.6f);
-      Timed(&AI::BasicAtk, 0.6f, 0.8f);
-    }
-  } else if (state == "UpAttack2") {
-    Timed(&AI::BasicAtk, 0.f, 0.1f);
-    Timed(&AI::Jump, 0.3f, 0.8f);
-    Timed(&AI::RandomAtk, 0.8f, 1.f);
-    weakCheck = true;
-  } else if (state == "RightAttack" || state == "LeftAttack") {
-    if (e == "Fire" || e == "Light") {
-      if (d < 6.f)
-        Timed(&AI::Block, 0.f, 0.5f);
-      else
-        Timed(&AI::RandomAtk, 0.f, 0.4f);
-    } else if (e == "Water") {
-      Timed(&AI::UpAtk, 0.f, 0.3f);
-      Timed(&AI::RandomAtk, 0.3f, 0.8f);
-    } else if (e == "Earth" || e == "Air") {
-      Timed(&AI::Roll, 0.3f, 0.8f);
-    } else if (e == "Shadow") {
-      Timed(&AI::FastAttack, 0.1f, 0.3f);
-      if (state == "LeftAttack") {
-        if (d < 10.f)
-          Timed(&AI::Roll, 0.3f, 0.8f);
-        else
-          RandomAtk();
-      }
-    }
-  } else if (state == "RightAttack2" || state == "LeftAttack2") {
-    if (e == "Fire") {
-      if (d < 15.f)
-        Timed(&AI::DownAtk, 0.2f, 0.8f);
-      else
-        Timed(&AI::Roll, 0.2f, 0.8f);
-    } else if (e == "Water" || e == "Earth" || e == "Shadow") {
-      Timed(&AI::RandomAtk, 0.f, 0.4f);
-    } else if (e == "Air") {
-      Timed(&AI::BasicAtk, 0.f, 0.3f);
-      Timed(&AI::Roll, 0.3f, 0.8f);
-    } else if (e == "Light") {
-      Timed(&AI::Roll, 0.f, 0.5f);
-    }
-  } else if (state == "DownAttack") {
-    if (e == "Fire" || e == "Water") {
-      if (d > 10.f)
-        Timed(&AI::UpAtk, 0.f, 0.5f);
-      else
-        Timed(&AI::Block, 0.5f, 1.f);
-    } else if (e == "Earth" || e == "Air") {
-      Timed(&AI::Jump, 0.3f, 0.8f);
-    } else if (e == "Light") {
-      if (d > 15.f)
-        Timed(&AI::UpAtk, 0.f, 0.3f);
-      else
-        Timed(&AI::Block, 0.3f, 0.8f);
-    } else if (e == "Shadow") {
-      Timed(&AI::UpAtk, 0.3f, 1.f);
-    }
-  } else if (state == "DownAttack2") {
-    if (e == "Fire") {
-      if (d > 15.f)
-        Timed(&AI::UpAtk, 0.f, 0.6f);
-      else
-        Timed(&AI::Block, 0.3f, 1.f);
-    } else if (e == "Water") {
-      Timed(&AI::BasicAtk, 0.f, 0.2f);
-      if (d < 7.f)
-        BackFlip();
-      else
-        Timed(&AI::Jump, 0.4f, 0.8f);
-    } else if (e == "Earth" || e == "Light") {
-      Timed(&AI::Jump, 0.3f, 0.8f);
-    } else if (e == "Air") {
-      Timed(&AI::Block, 0.4f, 0.8f);
-    } else if (e == "Shadow") {
-      Timed(&AI::RandomAtk, 0.f, 0.6f);
-    }
-  } else if (state == "JumpR" || state == "JumpL") {
-    Timed(&AI::RandomAtk, 0.f, 0.5f);
-  } else {
-    rowApplied = false;
-  }
-
-  if ((!rowApplied || weakCheck) && OpponentFlag("Weak")) direction = 0;
+  bool rowApplied = false;
+  if (const char* cell = LevelCell(kLv2, kLv2Columns, OpponentState(), playerElement, rowApplied)) Play(cell);
+  // No row: the fighter keeps walking, straight at a weak opponent.
+  if (!rowApplied && OpponentFlag("Weak")) direction = 0;
 }
 
 void AI::Lv3() {
@@ -259,8 +251,7 @@ void AI::Lv3() {
   }
   if (SpecialRule()) return;
 
-  const float d = DistanceFromPlayer();
-  if (d < 5.f) {
+  if (DistanceFromPlayer() < 5.f) {
     if (OpponentIn("Movement") || OpponentFlag("Blocking")) RandomAtk();
     const int r = Draw(0, 30);
     if (r == 0)
@@ -269,338 +260,9 @@ void AI::Lv3() {
       RandomAtk();
   }
 
-  const std::string state = OpponentState();
-  const bool airCpu = cpuElement == "Air";
-
-  if (state == "BasicAttack") {
-    if (e == "Air") {
-      if (d < 7.f)
-        Timed(&AI::Block, 0.2f, 0.6f);
-      else
-        direction = 1;
-      Timed(&AI::RandomAtk, 0.4f, 0.8f);
-    } else if (e == "Water") {
-      EvadeAttack();
-      Timed(&AI::Roll, 0.3f, 0.7f);
-    } else if (e == "Earth") {
-      if (d < 10.f)
-        EvadeAttack();
-      else if (d >= 15.f)
-        direction = 1;
-      else
-        Timed(&AI::Roll, 0.3f, 0.7f);
-    } else if (e == "Fire") {
-      EvadeAttack();
-      if (d > 10.f)
-        direction = 1;
-      else
-        Timed(&AI::Roll, 0.3f, 0.5f);
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Light") {
-      if (d < 10.f) {
-        EvadeAttack();
-      } else {
-        Timed(&AI::RandomAtk, 0.f, 0.1f);
-        Timed(&AI::EvadeAttackDelay, 0.3f, 0.7f);
-      }
-      Timed(&AI::RandomAtk, 0.7f, 0.9f);
-    }
-  } else if (state == "BasicAttack2") {
-    if (e == "Air") {
-      EvadeAttack();
-      if (d < 10.f)
-        Timed(&AI::Roll, 0.2f, 0.6f);
-      else
-        direction = 1;
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Water") {
-      if (d < 5.f) {
-        Timed(&AI::Block, 0.2f, 0.4f);
-      } else {
-        direction = -1;
-        Timed(&AI::RandomAtk, 0.4f, 0.8f);
-      }
-    } else if (e == "Earth") {
-      if (d < 5.f) {
-        Timed(&AI::Block, 0.2f, 0.6f);
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      } else {
-        direction = -1;
-        Timed(&AI::RandomAtk, 0.5f, 0.7f);
-      }
-    } else if (e == "Fire") {
-      if (d < 10.f)
-        Timed(&AI::BackFlip, 0.1f, 0.2f);
-      else
-        direction = -1;
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Light") {
-      Timed(&AI::FastAttack, 0.f, 0.1f);
-      Timed(&AI::Jump, 0.3f, 0.7f);
-      Timed(&AI::FastAttack, 0.7f, 0.9f);
-    }
-  } else if (state == "UpAttack") {
-    if (e == "Air") {
-      if (d < 10.f) {
-        Timed(&AI::BasicAtk, 0.f, 0.1f);
-        EvadeAttack();
-        Timed(&AI::Roll, 0.1f, 0.4f);
-        Timed(&AI::RandomAtk, 0.5f, 0.9f);
-      } else {
-        EvadeAttack();
-        Timed(&AI::Roll, 0.2f, 0.6f);
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      }
-    } else if (e == "Water") {
-      if (d < 15.f) {
-        Timed(&AI::BasicAtk, 0.f, 0.1f);
-        Timed(&AI::Roll, 0.3f, 0.5f);
-        Timed(&AI::RandomAtkFront, 0.5f, 0.7f);
-      } else {
-        Timed(&AI::UpAtk, 0.f, 0.1f);
-        Timed(&AI::Roll, 0.3f, 0.5f);
-      }
-    } else if (e == "Earth") {
-      EvadeAttack();
-      Timed(&AI::Roll, 0.3f, 0.5f);
-      Timed(&AI::RandomAtk, 0.5f, 0.8f);
-    } else if (e == "Fire") {
-      if (d <= 10.f) {
-        Timed(&AI::BasicAtk, 0.f, 0.1f);
-        Timed(&AI::Jump, 0.2f, 0.5f);
-      } else {
-        direction = 1;
-      }
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Light") {
-      if (d < 10.f) Timed(&AI::FastAttack, 0.f, 0.1f);
-      Timed(&AI::Jump, 0.3f, 0.5f);
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    }
-  } else if (state == "UpAttack2") {
-    if (e == "Air") {
-      if (d < 5.f) {
-        Timed(&AI::DownAtk, 0.1f, 0.3f);
-        Timed(&AI::Block, 0.3f, 0.6f);
-      } else {
-        Timed(&AI::Jump, 0.3f, 0.6f);
-      }
-      Timed(&AI::RandomAtk, 0.6f, 0.9f);
-    } else if (e == "Water") {
-      if (d < 15.f) {
-        Timed(&AI::BasicAtk, 0.f, 0.15f);
-        Timed(&AI::Jump, 0.2f, 0.5f);
-        Timed(&AI::RandomAtk, 0.5f, 0.7f);
-      } else {
-        Timed(&AI::Jump, 0.3f, 0.6f);
-        Timed(&AI::RandomAtk, 0.5f, 0.9f);
-      }
-    } else if (e == "Earth") {
-      Timed(&AI::BasicAtk, 0.f, 0.15f);
-      Timed(&AI::Jump, 0.3f, 0.6f);
-      Timed(&AI::RandomAtk, 0.6f, 0.9f);
-    } else if (e == "Fire") {
-      if (d < 15.f) {
-        Timed(&AI::BasicAtk, 0.f, 0.1f);
-        Timed(&AI::Jump, 0.2f, 0.5f);
-      } else {
-        Timed(&AI::Jump, 0.3f, 0.5f);
-      }
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Light") {
-      if (d < 10.f) {
-        Timed(&AI::RandomAtkFront, 0.f, 0.1f);
-        Timed(&AI::BackFlip, 0.1f, 0.4f);
-      }
-      direction = 1;
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    }
-  } else if (state == "RightAttack" || state == "LeftAttack") {
-    if (e == "Air") {
-      EvadeAttack();
-      Timed(&AI::Roll, 0.3f, 0.5f);
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Water") {
-      Timed(&AI::RandomAtkStrong, 0.f, 0.5f);
-    } else if (e == "Earth") {
-      EvadeAttack();
-      if (airCpu)
-        Timed(&AI::Block, 0.3f, 0.6f);
-      else
-        Timed(&AI::Roll, 0.3f, 0.6f);
-      Timed(&AI::RandomAtk, 0.6f, 0.9f);
-    } else if (e == "Fire") {
-      if (d < 5.f) {
-        Timed(&AI::Block, 0.1f, 0.3f);
-        Timed(&AI::Block, 0.3f, 0.7f);
-        Timed(&AI::RandomAtk, 0.7f, 0.9f);
-      } else {
-        Timed(&AI::RandomAtk, 0.f, 0.5f);
-      }
-    } else if (e == "Light") {
-      if (d < 7.f) {
-        Timed(&AI::BackFlip, 0.f, 0.5f);
-        Timed(&AI::RandomAtk, 0.5f, 0.9f);
-      } else {
-        Timed(&AI::RandomAtk, 0.1f, 0.5f);
-      }
-    }
-  } else if (state == "RightAttack2" || state == "LeftAttack2") {
-    if (e == "Air") {
-      Timed(&AI::RandomAtk, 0.1f, 0.2f);
-      if (airCpu)
-        Timed(&AI::Block, 0.2f, 0.6f);
-      else if (d <= 15.f)
-        Timed(&AI::BackFlip, 0.2f, 0.6f);
-      else
-        Timed(&AI::Roll, 0.2f, 0.6f);
-      Timed(&AI::RandomAtk, 0.6f, 0.9f);
-    } else if (e == "Water") {
-      if (d < 10.f)
-        BackFlip();
-      else
-        Timed(&AI::RandomAtk, 0.1f, 0.6f);
-    } else if (e == "Earth") {
-      if (d < 10.f) {
-        Timed(&AI::BackFlip, 0.1f, 0.4f);
-        Timed(&AI::RandomAtk, 0.4f, 0.9f);
-      } else {
-        Timed(&AI::RandomAtk, 0.1f, 0.6f);
-      }
-    } else if (e == "Fire") {
-      EvadeAttack();
-      Timed(&AI::Roll, 0.3f, 0.5f);
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Light") {
-      EvadeAttack();
-      Timed(&AI::Roll, 0.3f, 0.6f);
-      Timed(&AI::RandomAtk, 0.6f, 0.9f);
-    }
-  } else if (state == "DownAttack") {
-    if (e == "Air") {
-      if (d < 10.f) {
-        Timed(&AI::FastAttackFloor, 0.f, 0.1f);
-        Timed(&AI::Jump, 0.2f, 0.5f);
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      } else if (d < 18.f) {
-        Timed(&AI::Jump, 0.4f, 0.6f);
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      } else {
-        Timed(&AI::UpAtk, 0.1f, 0.3f);
-        Timed(&AI::Jump, 0.6f, 0.9f);
-      }
-    } else if (e == "Water") {
-      if (d < 15.f) {
-        direction = 1;
-        Timed(&AI::UpAtk, 0.f, 0.1f);
-        Timed(&AI::RandomAtk, 0.8f, 0.9f);
-      } else {
-        Timed(&AI::UpAtk, 0.1f, 0.5f);
-      }
-    } else if (e == "Earth") {
-      if (d < 10.f) {
-        Timed(&AI::Jump, 0.1f, 0.3f);
-        Timed(&AI::Block, 0.3f, 0.6f);
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      } else {
-        Timed(&AI::RandomAtk, 0.f, 0.1f);
-        direction = 1;
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      }
-    } else if (e == "Fire") {
-      if (d < 10.f) {
-        Timed(&AI::BackFlip, 0.1f, 0.6f);
-        Timed(&AI::Block, 0.6f, 1.f);
-      } else {
-        Timed(&AI::UpAtk, 0.1f, 0.5f);
-        Timed(&AI::RandomAtk, 0.5f, 0.9f);
-      }
-    } else if (e == "Light") {
-      if (d < 15.f) {
-        Timed(&AI::FastAttackFloor, 0.f, 0.1f);
-        Timed(&AI::Block, 0.3f, 0.6f);
-        Timed(&AI::RandomAtk, 0.3f, 0.9f);
-      } else {
-        Timed(&AI::RandomAtk, 0.1f, 0.2f);
-        direction = 1;
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      }
-    }
-  } else if (state == "DownAttack2") {
-    if (e == "Air") {
-      if (d < 20.f) {
-        Timed(&AI::BasicAtk, 0.f, 0.1f);
-        Timed(&AI::Block, 0.2f, 0.5f);
-        Timed(&AI::RandomAtk, 0.5f, 0.9f);
-      } else {
-        Timed(&AI::UpAtk, 0.1f, 0.3f);
-        Timed(&AI::RandomAtkStrong, 0.3f, 0.7f);
-        Timed(&AI::RandomAtk, 0.7f, 0.9f);
-      }
-    } else if (e == "Water") {
-      if (OpponentTime() < 0.2f)
-        RandomAtk();
-      else if (d <= 10.f)
-        Timed(&AI::Block, 0.5f, 0.9f);
-      else
-        Timed(&AI::Jump, 0.5f, 0.9f);
-    } else if (e == "Earth") {
-      Timed(&AI::RandomAtk, 0.5f, 0.9f);
-    } else if (e == "Fire") {
-      Timed(&AI::EvadeAttackDelay, 0.5f, 0.7f);
-      Timed(&AI::RandomAtk, 0.7f, 0.9f);
-    } else if (e == "Light") {
-      if (d < 5.f) {
-        Timed(&AI::BackFlip, 0.f, 0.6f);
-        Timed(&AI::RandomAtk, 0.6f, 0.9f);
-      } else {
-        Timed(&AI::FastAttack, 0.f, 0.2f);
-        Timed(&AI::Jump, 0.2f, 0.4f);
-        Timed(&AI::RandomAtk, 0.4f, 0.9f);
-      }
-    }
-  } else if (state == "JumpR" || state == "JumpL") {
-    // Two fighters side-attack the other way round.
-    const bool mirrored = object().name == "Diana(Clone)" || object().name == "Aura(Clone)";
-    const bool left = (state == "JumpR") != mirrored;
-    Timed(left ? &AI::SideAtkL : &AI::SideAtkR, 0.f, 0.5f);
-  } else if (OpponentFlag("Weak")) {
-    Lv3Weak();
-  }
-}
-
-void AI::Lv3Weak() {
-  const float d = DistanceFromPlayer();
-  const int set = MoveSet();
-  const std::string& e = cpuElement;
-  if (set != 0 && set != 1) return;
-  const bool first = set == 0;
-  if (e == "Air") {
-    if (first)
-      direction == 1 ? DownAtk() : BasicAtk();
-    else
-      d >= 15.f ? RandomSideOrUpAtk() : RandomAtkStrong();
-  } else if (e == "Water") {
-    if (first)
-      RandomAtk();
-    else
-      d >= 10.f ? RandomAtkStrong() : RandomAtkSide();
-  } else if (e == "Earth") {
-    if (first)
-      DownAtk();
-    else
-      d < 10.f ? RandomAtkSide() : RandomAtkFront();
-  } else if (e == "Fire") {
-    if (first)
-      d < 10.f ? RandomAtkStrong() : UpAtk();
-    else
-      RandomAtkButDownAtk();
-  } else if (e == "Light") {
-    if (first)
-      d < 7.f ? RandomAtkSide() : RandomAtkStrong();
-    else
-      RandomAtkFront();
-  }
+  bool rowApplied = false;
+  if (const char* cell = LevelCell(kLv3, kLv3Columns, OpponentState(), playerElement, rowApplied)) Play(cell);
+  if (!rowApplied && OpponentFlag("Weak")) PlayPicker(kLv3Weak);
 }
 
 }  // namespace vantor

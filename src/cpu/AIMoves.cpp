@@ -2,6 +2,7 @@
 // test, the random and element-dependent attack pickers, sensing, and the specials.
 #include <array>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,11 +10,60 @@
 #include "core/AnimatorStatesManager.h"
 #include "core/DamageOnCollision.h"
 #include "cpu/AI.h"
+#include "cpu/TacticTable.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
+namespace tactics {
+
+// The element pickers: by the own element and move set, with d the distance to the opponent.
+// An element not listed does nothing.
+const std::vector<PickerRow> kGeneralAttack = {
+    {"Air, Water", "d<13 RandomAtk2; RandomAtkFront", "d<13 RandomAtk2; RandomAtkButDownAtk"},
+    {"Earth", "RandomAtk2", "d<13 RandomAtk2; RandomAtkFront"},
+    {"Fire", "d<13 RandomAtk2; RandomAtkButDownAtk", "d<13 RandomAtk2; RandomAtkFront"},
+    {"Light", "d<13 RandomAtk2; RandomAtkFront", "d<5 DownAtk; d<13 RandomAtk2; RandomAtkFront"},
+    {"Shadow", "RandomAtk2", "RandomAtk2"},
+};
+
+// The quick counter.
+const std::vector<PickerRow> kFastAttack = {
+    {"Air", "d<10 RandomSideOrBasic; BasicAtk", "BasicAtk"},
+    {"Water", "d<10 RandomAtkSide; BasicAtk", "d<5 SideAtkR; BasicAtk"},
+    {"Earth", "BasicAtk", "d<10 RandomSideOrBasic; BasicAtk"},
+    {"Fire", "d<5 RandomAtkSide; BasicAtk", "d<10 RandomAtkSide; BasicAtk"},
+    {"Light", "d<7 RandomAtkSide; BasicAtk", "d<5 DownAtk; d<10 RandomAtkSide; BasicAtk"},
+    {"Shadow", "BasicAtk", "BasicAtk"},
+};
+
+// The counter to a ground attack.
+const std::vector<PickerRow> kFastAttackFloor = {
+    {"Air", "BasicAtk", "d<15 DownAtk; RandomAtkSide"},
+    {"Water", "DownAtk", "BasicAtk"},
+    {"Earth", "d<15 DownAtk; BasicAtk", "BasicAtk"},
+    {"Fire", "d<5 RandomAtkSide; d<10 DownAtk; UpAtk", "BasicAtk"},
+    {"Light", "d<5 RandomAtkSide; RandomAtkStrong", "d<5 DownAtk; BasicAtk"},
+    {"Shadow", "SideAtkR", "SideAtkR"},
+};
+
+// The timed evasion when its draw does not roll.
+const std::vector<PickerRow> kEvadeAttackDelay = {
+    {"Air", "DownAtk", "RandomAtkFront"},
+    {"Water", "DownAtk", "SideAtkR"},
+    {"Earth", "RandomAtkSide", "DownAtk"},
+    {"Fire", "d<10 DownAtk; Roll", "DownAtk"},
+    {"Light", "DownAtk", "DownAtk"},
+    {"Shadow", "UpAtk", "UpAtk"},
+};
+
+}  // namespace tactics
+
+using tactics::kEvadeAttackDelay;
+using tactics::kFastAttack;
+using tactics::kFastAttackFloor;
+using tactics::kGeneralAttack;
 
 // --- reading the two fighters ---
 
@@ -69,21 +119,8 @@ void AI::DownAtk() {
   Press("DownAtk", -1.f, 0.f, "Attack");
 }
 
-bool AI::SideShieldUp(int side) const {
-  if (object().name != "Vinea(Clone)") return false;
-  // The water fighter's side shields; read by name so that the CPU needs no more of the shield
-  // component than its two flags.
-  const char* flag = side < 0 ? "LeftShieldOn" : "RightShieldOn";
-  for (const auto& c : object().components()) {
-    if (c->className() != "WaterShieldController") continue;
-    const engine::ClassInfo* info = engine::Registry::Find(c->className());
-    const engine::FieldInfo* field = info ? info->FindField(flag) : nullptr;
-    if (!field || !field->get) return false;
-    const nlohmann::json value = field->get(*c);
-    return value.is_boolean() && value.get<bool>();
-  }
-  return false;
-}
+// Only Vinea's own side shields divert its side attacks.
+bool AI::SideShieldUp(int side) const { return object().name == "Vinea(Clone)" && SideShieldOut(&object(), side); }
 
 void AI::SideAttack(int side) {
   if (SideShieldUp(side)) {
@@ -284,147 +321,18 @@ void AI::RandomAtk() {
   drawingAttack_ = false;
 }
 
-void AI::GeneralAttack() {
-  Machine();
-  const float d = DistanceFromPlayer();
-  const int set = MoveSet();
-  const std::string& e = cpuElement;
-  if (e == "Air" || e == "Water") {
-    if (set == 0)
-      d < 13.f ? RandomAtk2() : RandomAtkFront();
-    else if (set == 1)
-      d < 13.f ? RandomAtk2() : RandomAtkButDownAtk();
-  } else if (e == "Earth") {
-    if (set == 0)
-      RandomAtk2();
-    else if (set == 1)
-      d < 13.f ? RandomAtk2() : RandomAtkFront();
-  } else if (e == "Fire") {
-    if (set == 0)
-      d < 13.f ? RandomAtk2() : RandomAtkButDownAtk();
-    else if (set == 1)
-      d < 13.f ? RandomAtk2() : RandomAtkFront();
-  } else if (e == "Light") {
-    if (set == 0) {
-      d < 13.f ? RandomAtk2() : RandomAtkFront();
-    } else if (set == 1) {
-      if (d < 5.f)
-        DownAtk();
-      else if (d < 13.f)
-        RandomAtk2();
-      else
-        RandomAtkFront();
-    }
-  } else if (e == "Shadow") {
-    if (set == 0 || set == 1) RandomAtk2();
-  }
-}
+void AI::GeneralAttack() { PlayPicker(kGeneralAttack); }
 
-void AI::FastAttack() {
-  Machine();
-  const float d = DistanceFromPlayer();
-  const int set = MoveSet();
-  const std::string& e = cpuElement;
-  if (e == "Air") {
-    if (set == 0)
-      d < 10.f ? RandomSideOrBasic() : BasicAtk();
-    else if (set == 1)
-      BasicAtk();
-  } else if (e == "Water") {
-    if (set == 0)
-      d < 10.f ? RandomAtkSide() : BasicAtk();
-    else if (set == 1)
-      d < 5.f ? SideAtkR() : BasicAtk();
-  } else if (e == "Earth") {
-    if (set == 0)
-      BasicAtk();
-    else if (set == 1)
-      d < 10.f ? RandomSideOrBasic() : BasicAtk();
-  } else if (e == "Fire") {
-    if (set == 0)
-      d < 5.f ? RandomAtkSide() : BasicAtk();
-    else if (set == 1)
-      d < 10.f ? RandomAtkSide() : BasicAtk();
-  } else if (e == "Light") {
-    if (set == 0) {
-      d < 7.f ? RandomAtkSide() : BasicAtk();
-    } else if (set == 1) {
-      if (d < 5.f)
-        DownAtk();
-      else if (d < 10.f)
-        RandomAtkSide();
-      else
-        BasicAtk();
-    }
-  } else if (e == "Shadow") {
-    if (set == 0 || set == 1) BasicAtk();
-  }
-}
+void AI::FastAttack() { PlayPicker(kFastAttack); }
 
-void AI::FastAttackFloor() {
-  Machine();
-  const float d = DistanceFromPlayer();
-  const int set = MoveSet();
-  const std::string& e = cpuElement;
-  if (e == "Air") {
-    if (set == 0)
-      BasicAtk();
-    else if (set == 1)
-      d < 15.f ? DownAtk() : RandomAtkSide();
-  } else if (e == "Water") {
-    if (set == 0)
-      DownAtk();
-    else if (set == 1)
-      BasicAtk();
-  } else if (e == "Earth") {
-    if (set == 0)
-      d < 15.f ? DownAtk() : BasicAtk();
-    else if (set == 1)
-      BasicAtk();
-  } else if (e == "Fire") {
-    if (set == 0) {
-      if (d < 5.f)
-        RandomAtkSide();
-      else if (d < 10.f)
-        DownAtk();
-      else
-        UpAtk();
-    } else if (set == 1) {
-      BasicAtk();
-    }
-  } else if (e == "Light") {
-    if (set == 0)
-      d < 5.f ? RandomAtkSide() : RandomAtkStrong();
-    else if (set == 1)
-      d < 5.f ? DownAtk() : BasicAtk();
-  } else if (e == "Shadow") {
-    if (set == 0 || set == 1) SideAtkR();
-  }
-}
+void AI::FastAttackFloor() { PlayPicker(kFastAttackFloor); }
 
 void AI::EvadeAttackDelay() {
   if (Draw(0, 2) == 1) {
     Roll();
     return;
   }
-  Machine();
-  const float d = DistanceFromPlayer();
-  const int set = MoveSet();
-  const std::string& e = cpuElement;
-  if (set != 0 && set != 1) return;
-  const bool first = set == 0;
-  if (e == "Air")
-    first ? DownAtk() : RandomAtkFront();
-  else if (e == "Water")
-    first ? DownAtk() : SideAtkR();
-  else if (e == "Earth")
-    first ? RandomAtkSide() : DownAtk();
-  else if (e == "Fire")
-    first ? (d < 10.f ? DownAtk() : Roll()) : DownAtk();
-  else if (e == "Light")
-    DownAtk();
-  else if (e == "Shadow")
-    UpAtk();
+  PlayPicker(kEvadeAttackDelay);
 }
 
 // --- sensing ---
