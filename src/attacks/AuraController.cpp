@@ -1,12 +1,22 @@
 #include "attacks/AuraController.h"
 
-#include "attacks/AttackNetwork.h"
 #include "core/AnimatorStatesManager.h"
+#include "core/GameController.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
+namespace {
+
+// Online, the owner's client tells the other clients to run `method` on their copy too.
+void MirrorOnOthers(engine::Component& aura, std::string_view method) {
+  if (GameController::OnlineBattle() && mp::Active().IsMine(aura.object()))
+    mp::Active().Send(aura, mp::Target::Others, method);
+}
+
+}  // namespace
 
 void AuraController::ShowChargeAwake() {
   if (!chargeFX) return;
@@ -16,7 +26,7 @@ void AuraController::ShowChargeAwake() {
 
 void AuraController::StartAura() {
   StartAuraInit();
-  // Online, the owner's client also sends "StartAuraInit" to the other clients.
+  MirrorOnOthers(*this, "StartAuraInit");
 }
 
 void AuraController::StartAuraInit() {
@@ -27,7 +37,7 @@ void AuraController::StartAuraInit() {
 
 void AuraController::StopAura() {
   StopAuraInit();
-  // Online, the owner's client also sends "StopAuraInit" to the other clients.
+  MirrorOnOthers(*this, "StopAuraInit");
 }
 
 void AuraController::StopAuraInit() {

@@ -1,16 +1,16 @@
 #include "attacks/ChangeRendererMat.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/SummonAttack.h"
 #include "core/GameController.h"
 #include "engine/core/Object.h"
 #include "engine/effects/Renderer.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
 void ChangeRendererMat::OnFirstFrame() {
-  if (attacknet::Connected()) ChangeColorOnline();
+  if (mp::Active().IsConnected()) ChangeColorOnline();
 }
 
 void ChangeRendererMat::ChangeColorOnline() {

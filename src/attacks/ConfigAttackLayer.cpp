@@ -1,20 +1,21 @@
 #include "attacks/ConfigAttackLayer.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AttacksManager.h"
 #include "attacks/DestroyOnCollision.h"
 #include "attacks/SummonOnCollision.h"
+#include "core/GameController.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
 void ConfigAttackLayer::OnCreated() {
-  if (!attacknet::OnlineBattle() || attacknet::IsMine(object())) return;
+  if (!GameController::OnlineBattle() || mp::Active().IsMine(object())) return;
   // A copy another client owns: an attack is created by the client of the fighter it is aimed
   // at, so its owner's side is the other one.
-  switch (attacknet::OwnerPlayerNumber(object())) {
+  switch (mp::Active().OwnerPlayerNumber(object())) {
     case 2: object().layer = AttacksManager::kHostLayer; break;
     case 1: object().layer = AttacksManager::kGuestLayer; break;
     default: break;
@@ -23,12 +24,12 @@ void ConfigAttackLayer::OnCreated() {
 
 void ConfigAttackLayer::DestroyAttack() {
   if (auto* summon = GetComponent<SummonOnCollision>()) summon->Summon(object());
-  if (!attacknet::OnlineBattle()) {
+  if (!GameController::OnlineBattle()) {
     runtime().Destroy(&object());
     return;
   }
   // Every client, this one included, makes the effect and removes its copy when the call arrives.
-  attacknet::SendToAll(*this, "DestroyObject", false);
+  mp::Active().Send(*this, mp::Target::All, "DestroyObject", false);
 }
 
 ENGINE_REFLECT(ConfigAttackLayer) {

@@ -1,10 +1,10 @@
 #include "attacks/DestroyByTime.h"
 
-#include "attacks/AttackNetwork.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -19,11 +19,11 @@ void DestroyByTime::FinalAnimation() {
 
 void DestroyByTime::ForceDestroy() {
   FinalAnimation();
-  if (attacknet::Connected()) VantorDestroy();
+  if (mp::Active().IsConnected()) VantorDestroy();
   runtime().Destroy(&object());
 }
 
-void DestroyByTime::VantorDestroy() { attacknet::Destroy(object()); }
+void DestroyByTime::VantorDestroy() { mp::Active().Destroy(object()); }
 
 ENGINE_REFLECT(DestroyByTime) {
   Field("time", &DestroyByTime::time);

@@ -1,6 +1,5 @@
 #include "attacks/DestroyOnCollision.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/SummonOnCollision.h"
 #include "core/Description.h"
 #include "engine/assets/Assets.h"
@@ -9,6 +8,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
@@ -37,17 +37,17 @@ void DestroyOnCollision::OnContactEnter(engine::Volume& otherVolume) {
 }
 
 void DestroyOnCollision::HandleContact(engine::Object& other) {
-  if (attacknet::IsSpectator()) return;
+  if (mp::Active().IsSpectator()) return;
   auto* theirs = other.GetComponent<Description>();
   if (!theirs) return;
   if (byTheSameObject && theirs->effect == "ShadowTramp") runtime().Destroy(&object());
   if (exceptPlayer && theirs->Type == "Char") return;
   auto* mine = GetComponent<Description>();
-  const bool online = attacknet::Connected();
+  const bool online = mp::Active().IsConnected();
   if (theirs->category == "shieldBreaker" && mine && mine->category == "waterShield") {
     if (online) {
-      if (IsFighterTag(other) && !attacknet::IsMine(object())) return;
-      attacknet::SendToAll(*this, "DisableShield");
+      if (IsFighterTag(other) && !mp::Active().IsMine(object())) return;
+      mp::Active().Send(*this, mp::Target::All, "DisableShield");
       return;
     }
     if (auto* box = GetComponent<engine::BoxVolume>()) box->SetEnabled(false);
@@ -56,9 +56,9 @@ void DestroyOnCollision::HandleContact(engine::Object& other) {
     if (!mine || !(theirs->Damage > mine->Defense)) return;
     if (online) {
       if (IsFighterTag(other)) {
-        if (attacknet::IsMine(object())) attacknet::SendToAll(*this, "DestroyObject", false);
+        if (mp::Active().IsMine(object())) mp::Active().Send(*this, mp::Target::All, "DestroyObject", false);
       } else {
-        attacknet::SendToAll(*this, "DestroyObject", true);
+        mp::Active().Send(*this, mp::Target::All, "DestroyObject", true);
       }
       return;
     }
@@ -89,14 +89,14 @@ void DestroyOnCollision::StopAttack() {
 
 void DestroyOnCollision::DeleteObj() {
   if (explotion) engine::Instantiate(explotion, transform().position(), transform().rotation());
-  if (attacknet::Connected()) {
+  if (mp::Active().IsConnected()) {
     Invoke("VantorDestroy", delay);
     return;
   }
   runtime().Destroy(&object(), delay);
 }
 
-void DestroyOnCollision::VantorDestroy() { attacknet::Destroy(object()); }
+void DestroyOnCollision::VantorDestroy() { mp::Active().Destroy(object()); }
 
 ENGINE_REFLECT(DestroyOnCollision) {
   Field("delay", &DestroyOnCollision::delay);

@@ -1,17 +1,18 @@
 #include "attacks/GoForward.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/ConfigAttackLayer.h"
+#include "core/GameController.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
 void GoForward::OnFirstFrame() {
   speed *= kSpeedFactor;
-  if (attacknet::OnlineBattle() && !attacknet::IsMine(object())) {
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) {
     SetEnabled(false);
     runtime().Destroy(this);
     return;

@@ -1,10 +1,11 @@
 #include "attacks/RotateSelf.h"
 
-#include "attacks/AttackNetwork.h"
+#include "core/GameController.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -23,7 +24,7 @@ void RotateSelf::OnPhysicsStep() {
 // --- Rotate -----------------------------------------------------------------------------------
 
 void Rotate::OnFirstFrame() {
-  if (attacknet::OnlineBattle() && !attacknet::IsMine(object())) {
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) {
     runtime().Destroy(this);
     return;
   }

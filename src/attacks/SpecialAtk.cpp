@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AuraController.h"
 #include "core/AnimatorStatesManager.h"
 #include "core/GameController.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -123,7 +123,7 @@ void SpecialAtk::FinishEnemyAwakening() {
 // --- the charging hook ---------------------------------------------------------------------------
 
 void ChargeSpecial::OnStateEnter(engine::StateMachine& machine, const engine::StateInfo&, int) {
-  if (attacknet::OnlineBattle() && !attacknet::IsMine(machine.object())) return;
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(machine.object())) return;
   // The machine's first ChargeSpecial hook keeps the memory for all of them.
   ChargeSpecial* memory = machine.GetHook<ChargeSpecial>();
   if (!memory) memory = this;

@@ -1,6 +1,5 @@
 #include "attacks/SummonAttack.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AttacksManager.h"
 #include "attacks/ChangeRendererMat.h"
 #include "attacks/GameEvents.h"
@@ -13,16 +12,17 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
 
-bool Offline() { return !attacknet::OnlineBattle(); }
+bool Offline() { return !GameController::OnlineBattle(); }
 
 // The network operations act in an online battle, never on a spectator's client, and only where
 // the fighter is a remote copy: the client of the fighter under attack creates and owns the attack.
 bool NetworkRule(const engine::Object& fighter) {
-  return attacknet::OnlineBattle() && !attacknet::IsSpectator() && !attacknet::IsMine(fighter);
+  return GameController::OnlineBattle() && !mp::Active().IsSpectator() && !mp::Active().IsMine(fighter);
 }
 
 // The `effect` of the template's own data card; false when the root carries none.
@@ -55,7 +55,7 @@ engine::Object* SummonAttack::Spawn(const engine::TemplateRef& creation, Place p
   const engine::Vector3 position = transform().position();
   const engine::Quaternion rotation = transform().rotation();
   engine::Object* created = place == Place::Local ? engine::Instantiate(creation, position, rotation)
-                                                  : attacknet::Instantiate(creation, position, rotation);
+                                                  : mp::Active().Instantiate(creation, position, rotation);
   if (!created) return nullptr;
   if (setLayer) created->layer = object().layer;
   if (raiseEvent && GameEvents::i) GameEvents::i->AttackLayerSetUp(created->instanceId());
@@ -139,7 +139,7 @@ void SummonAttack::Kick(const engine::TemplateRef& creation, Place place) {
   engine::Quaternion rotation;
   if (!KickPlacement(creation, place == Place::Network, position, rotation)) return;
   engine::Object* created = place == Place::Local ? engine::Instantiate(creation, position, rotation)
-                                                  : attacknet::Instantiate(creation, position, rotation);
+                                                  : mp::Active().Instantiate(creation, position, rotation);
   if (created) created->layer = object().layer;
 }
 
@@ -173,7 +173,7 @@ void SummonAttack::CreateAwakeAtk(engine::TemplateRef creation) {
 }
 
 void SummonAttack::CreateAwakeAtkNet(engine::TemplateRef creation) {
-  if (!attacknet::OnlineBattle() || attacknet::IsSpectator()) return;
+  if (!GameController::OnlineBattle() || mp::Active().IsSpectator()) return;
   if (AwakeningGate(creation)) CreateNetworkAttack(creation);
 }
 

@@ -1,6 +1,5 @@
 #include "attacks/SummonOnCollision.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/ChangeRendererMat.h"
 #include "core/Description.h"
 #include "core/GameController.h"
@@ -9,6 +8,7 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -23,9 +23,9 @@ void SummonOnCollision::OnContactEnter(engine::Volume& otherVolume) {
   if (ForceNetworkSumon) {
     if (!description || other.layer == object().layer) return;
     // Without a room the call goes nowhere.
-    if (OnlineManager::InRoom()) attacknet::SendToAll(*this, "NetworkSummon", false);
+    if (OnlineManager::InRoom()) mp::Active().Send(*this, mp::Target::All, "NetworkSummon", false);
   }
-  if (!description || attacknet::Connected()) return;
+  if (!description || mp::Active().IsConnected()) return;
   if (other.layer != object().layer) Summon(other);
 }
 

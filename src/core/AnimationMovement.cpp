@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/AnimatorStatesManager.h"
+#include "core/GameController.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
@@ -71,10 +73,10 @@ void AnimationMovement::goVertical2(float speed) {
 void AnimationMovement::stopGo() { moving = false; }
 
 void AnimationMovement::SendBlock() {
-  if (!AnimatorStatesManager::OnlineBattle() || !AnimatorStatesManager::OwnsFighter(object())) return;
+  if (!GameController::OnlineBattle() || !mp::Active().IsMine(object())) return;
   auto* anim = GetComponent<engine::StateMachine>();
   if (anim && anim->GetCurrentStateInfo(0).IsName("Block")) return;
-  // The multiplayer client sends "NetBlock" to the other clients here.
+  mp::Active().Send(*this, mp::Target::Others, "NetBlock");
 }
 
 void AnimationMovement::NetBlock() {
@@ -102,7 +104,7 @@ void AnimationMovement::Drift() {
 }
 
 void AnimationMovement::OnPhysicsStep() {
-  if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
   Drift();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
@@ -41,17 +42,6 @@ bool AnimatorStatesManager::IsMainFighter(const engine::Object& fighter) {
 }
 
 bool AnimatorStatesManager::IsMainFighter() const { return IsMainFighter(object()); }
-
-bool AnimatorStatesManager::OnlineBattle() { return GameController::i && GameController::i->online; }
-
-bool AnimatorStatesManager::IsSpectatorClient() {
-  return OnlineManager::IsConnectedToService() && OnlineManager::i && OnlineManager::i->IsSpectator();
-}
-
-bool AnimatorStatesManager::OwnsFighter(const engine::Object&) {
-  // Network copies of fighters come with the multiplayer client; every fighter is this client's.
-  return true;
-}
 
 std::vector<std::string> AnimatorStatesManager::CheckStateMachine(const engine::StateMachineAsset& asset) {
   std::vector<std::string> problems;
@@ -122,7 +112,7 @@ void AnimatorStatesManager::Block() {
 
 void AnimatorStatesManager::NoDelay() {
   if (!anim || !awakening) return;
-  if (OnlineBattle() && !OwnsFighter(object())) return;
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
   anim->SetTrigger("NoDelay");
 }
 
@@ -149,12 +139,13 @@ void AnimatorStatesManager::SumonLandAttack() {
 }
 
 void AnimatorStatesManager::SendAnimation() {
-  // Online, on the owning client, the multiplayer client sends "PlayAnimation" with the clip now
-  // playing on layer 0 (its StateInfo::clipName) to the other clients. Offline nothing is sent.
+  // Online, the owning client tells the other clients the clip now playing on layer 0.
+  if (!GameController::OnlineBattle() || !anim || !mp::Active().IsMine(object())) return;
+  mp::Active().Send(*this, mp::Target::Others, "PlayAnimation", anim->GetCurrentStateInfo(0).clipName);
 }
 
 void AnimatorStatesManager::ChangeAtk(std::string atk) {
-  if (IsSpectatorClient() || !anim || !anim->asset) return;
+  if (mp::Active().IsSpectator() || !anim || !anim->asset) return;
   const int index = anim->asset->FindParameter(atk);
   if (index < 0 || anim->asset->parameters()[static_cast<size_t>(index)].kind != engine::ParameterKind::Int) {
     engine::Log::Warning("ChangeAtk on '" + object().name + "': no integer parameter '" + atk + "'");
@@ -172,8 +163,9 @@ void AnimatorStatesManager::ChangeAtk(std::string atk) {
         ButtonsController::i->buttonAttackA->ChangeToA();
     }
     if (StatsController::i) StatsController::i->ChangeColorIcon(value, "A", false);
-    // Online, the multiplayer client sends "OnlineChangeColorIcon" (value, "A") to the others here.
-  } else if (!OnlineBattle()) {
+    if (GameController::OnlineBattle())
+      mp::Active().Send(*this, mp::Target::Others, "OnlineChangeColorIcon", {value, std::string("A")});
+  } else if (!GameController::OnlineBattle()) {
     if (StatsController::i) StatsController::i->ChangeColorIcon(value, "A", true);
   }
 }
@@ -192,12 +184,16 @@ void AnimatorStatesManager::PlayAnimation(std::string animation) {
 
 void AnimatorStatesManager::OnlineChangeColorIcon(int color, std::string button) {
   if (!StatsController::i) return;
-  if (!IsSpectatorClient()) {
+  if (!mp::Active().IsSpectator()) {
     StatsController::i->ChangeColorIcon(color, button, true);
     return;
   }
-  // A spectator shows the icon on the side of the fighter's owner in the room's player list; the
-  // owner of a network copy comes with the multiplayer client, until then the call is ignored.
+  // A spectator shows the icon on the side of the fighter's owner in the room's player list.
+  switch (mp::Active().OwnerPlayerNumber(object())) {
+    case 1: StatsController::i->ChangeColorIcon(color, button, false); break;
+    case 2: StatsController::i->ChangeColorIcon(color, button, true); break;
+    default: break;
+  }
 }
 
 ENGINE_REFLECT(AnimatorStatesManager) {

@@ -93,14 +93,6 @@ class AnimatorStatesManager : public engine::Component {
   // This fighter's layer equals the battle controller's main fighter's.
   bool IsMainFighter() const;
   static bool IsMainFighter(const engine::Object& fighter);
-  // The battle runs over the multiplayer service.
-  static bool OnlineBattle();
-  // This client is connected to the multiplayer service as a spectator.
-  static bool IsSpectatorClient();
-  // This client decides about the fighter: always offline; online, when the fighter's network
-  // copy is this client's own. The multiplayer client adds network copies; until then every
-  // fighter counts as this client's.
-  static bool OwnsFighter(const engine::Object& fighter);
 
   // The problems of a fighter state machine asset, one line each; empty when it carries every
   // parameter of kParameters with its kind and every state of kStates on layer 0, and every

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AttacksManager.h"
 #include "attacks/AuraController.h"
 #include "attacks/CameraShake.h"
@@ -28,6 +27,7 @@
 #include "engine/physics/Shapes.h"
 #include "engine/reflect/Reflection.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
@@ -128,8 +128,8 @@ bool DamageOnCollision::Awakened() const {
 }
 
 bool DamageOnCollision::IsMain() const { return AnimatorStatesManager::IsMainFighter(object()); }
-bool DamageOnCollision::Online() const { return attacknet::OnlineBattle(); }
-bool DamageOnCollision::OwnsThisFighter() const { return attacknet::IsMine(object()); }
+bool DamageOnCollision::Online() const { return GameController::OnlineBattle(); }
+bool DamageOnCollision::OwnsThisFighter() const { return mp::Active().IsMine(object()); }
 
 std::string DamageOnCollision::Element() const {
   const auto* description = GetComponent<Description>();
@@ -178,7 +178,7 @@ bool DamageOnCollision::AcceptsHit(engine::Object& attack) {
   if (InOrEntering("Awakening")) return false;
   if (ShadowGrab()) {
     DestroyShadowHandGrab();
-    // Online the other clients release their copy of the grab too ("DestroyShadowHandGrab").
+    if (Online()) mp::Active().Send(*this, mp::Target::Others, "DestroyShadowHandGrab");
   }
   if (anim) {
     bool disablesCollider = false;
@@ -192,7 +192,7 @@ bool DamageOnCollision::AcceptsHit(engine::Object& attack) {
 }
 
 void DamageOnCollision::ReceiveHit(engine::Object& attack) {
-  if (attacknet::IsSpectator()) return;
+  if (mp::Active().IsSpectator()) return;
   if (!AcceptsHit(attack)) return;
   const Description* description = attack.GetComponent<Description>();
   if (!description) description = attack.GetComponentInParent<Description>();
@@ -216,7 +216,7 @@ void DamageOnCollision::ReceiveHit(engine::Object& attack) {
   ChooseReaction(strength, keyword, attackName, distance, &attack);
   if (!raiseEvent) return;
   onDamageRecived.Invoke();
-  // Online the other clients raise theirs through "InvokeOnDamageOnline".
+  if (Online()) mp::Active().Send(*this, mp::Target::Others, "InvokeOnDamageOnline");
 }
 
 void DamageOnCollision::ChooseReaction(float strength, std::string keyword, const std::string& attackName,
@@ -477,13 +477,13 @@ void DamageOnCollision::GetDamage(float amount) {
   specialCharge += kSpecialChargePerStep;
   Damage += amount;
   if (anim) anim->SetFloat("Damage", Damage);
-  // Online the meter is also this client's player property "Damage".
+  if (Online()) mp::Active().SetLocalPlayerProperty("Damage", Damage);
   DropAllAtks();
   Invoke("DropAllAtks", kDropAgainSeconds);
-  if (attacknet::IsSpectator()) return;
+  if (mp::Active().IsSpectator()) return;
   if (IsMain()) {
     if (SpecialAtk::specialAtk) SpecialAtk::specialAtk->ChargeSpecial(kSpecialMeterPerStep);
-    // Online the other clients are sent "SetDamageOnline" with the meter.
+    if (Online()) mp::Active().Send(*this, mp::Target::Others, "SetDamageOnline", Damage);
     if (StatsController::i) StatsController::i->SetHealth(Damage, false);
   } else if (!Online()) {
     if (StatsController::i) StatsController::i->SetHealth(Damage, true);
@@ -501,18 +501,18 @@ void DamageOnCollision::PlayHitAnimation(std::string animation) {
     play(animation);
     return;
   }
-  // Online the owner sends "PlayAnimation" to every client, itself included.
+  // The owner plays it on every client, itself included.
   if (!OwnsThisFighter()) return;
   if (auto* hub = GetComponent<AnimatorStatesManager>())
-    attacknet::SendToAll(*hub, "PlayAnimation", animation);
+    mp::Active().Send(*hub, mp::Target::All, "PlayAnimation", animation);
   else
     play(animation);
 }
 
 void DamageOnCollision::ShakeCamera(float magnitude, float roughness, float fadeInTime, float fadeOutTime) {
   if (CameraShake::i) CameraShake::i->Shake(CameraShake::kHitShake);
-  // Online the other clients are sent "ShakeCameraOnline" with the four values.
-  (void)magnitude, (void)roughness, (void)fadeInTime, (void)fadeOutTime;
+  if (Online())
+    mp::Active().Send(*this, mp::Target::Others, "ShakeCameraOnline", {magnitude, roughness, fadeInTime, fadeOutTime});
 }
 
 void DamageOnCollision::DropAllAtks() {
@@ -541,7 +541,7 @@ void DamageOnCollision::ShieldExplotion() {
     DestroyShield();
     return;
   }
-  attacknet::SendToAll(*this, "DestroyShield");
+  mp::Active().Send(*this, mp::Target::All, "DestroyShield");
 }
 
 void DamageOnCollision::DestroyShadowHandGrab() {
@@ -611,7 +611,7 @@ engine::Routine DamageOnCollision::RestoreShield() {
 }
 
 void DamageOnCollision::ResetDamage() {
-  if (attacknet::IsSpectator()) return;
+  if (mp::Active().IsSpectator()) return;
   StopAllRoutines();
   RestoreDamage();
   if (IsMain()) {
@@ -620,7 +620,8 @@ void DamageOnCollision::ResetDamage() {
       StatsController::i->RestoreHealth(false);
     }
     if (ButtonsController::i) ButtonsController::i->ChangeColor(0, "B");
-    // Online the other clients are sent "ResetDamageOnline" with 2 from player 2, else 1.
+    if (Online())
+      mp::Active().Send(*this, mp::Target::Others, "ResetDamageOnline", mp::Active().IsPlayer2() ? 2 : 1);
   } else if (!Online()) {
     if (StatsController::i) {
       StatsController::i->RestoreHealth(true);
@@ -648,7 +649,7 @@ void DamageOnCollision::ResetSpecialAtk() {
 void DamageOnCollision::SetShieldbarDamage() {
   if (IsMain()) {
     if (StatsController::i) StatsController::i->SetShieldBar(shieldDamage, false);
-    // Online the other clients are sent "SetShieldBarOnline" with the wear.
+    if (Online()) mp::Active().Send(*this, mp::Target::Others, "SetShieldBarOnline", shieldDamage);
   } else if (!Online()) {
     if (StatsController::i) StatsController::i->SetShieldBar(shieldDamage, true);
   }
@@ -658,7 +659,7 @@ void DamageOnCollision::ChangeButton(int color, std::string button) {
   if (IsMain()) {
     if (StatsController::i) StatsController::i->ChangeColorIcon(color, button, false);
     if (ButtonsController::i) ButtonsController::i->ChangeColor(color, button);
-    // Online the other clients are sent "OnlineChangeColorIcon" (color, button).
+    if (Online()) mp::Active().Send(*this, mp::Target::Others, "OnlineChangeColorIcon", {color, button});
   } else if (!Online()) {
     if (StatsController::i) StatsController::i->ChangeColorIcon(color, button, true);
   }
@@ -672,11 +673,11 @@ namespace {
 // opponent's side; a spectator sees player 1's fighter on the left and player 2's on the right.
 // False when the fighter belongs on no side.
 bool ReceivingSide(const engine::Object& fighter, bool& opponent) {
-  if (!attacknet::IsSpectator()) {
+  if (!mp::Active().IsSpectator()) {
     opponent = true;
     return true;
   }
-  switch (attacknet::OwnerPlayerNumber(fighter)) {
+  switch (mp::Active().OwnerPlayerNumber(fighter)) {
     case 1: opponent = false; return true;
     case 2: opponent = true; return true;
     default: return false;
@@ -716,7 +717,7 @@ void DamageOnCollision::SetShieldBarOnline(float value) {
 
 void DamageOnCollision::ResetDamageOnline(int player) {
   bool opponent = true;
-  if (attacknet::IsSpectator()) {
+  if (mp::Active().IsSpectator()) {
     if (player == 1)
       opponent = false;
     else if (player == 2)

@@ -49,8 +49,8 @@
 // `DropAllAtks`) still run.
 //
 // Online, the client that owns the fighter decides everything and mirrors it to the others by
-// remote calls through the fighter's network copy; the handlers here only show it. Without a
-// multiplayer client, calls "to all" run here and calls "to the others" reach nobody.
+// remote calls through the fighter's network copy; the handlers here only show it. While not
+// connected, calls "to all" run here and calls "to the others" reach nobody.
 #include <string>
 #include <string_view>
 #include <vector>

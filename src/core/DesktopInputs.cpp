@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -37,7 +38,7 @@ void DesktopInputs::Actions(float x, float z, float a, float j, float s) {
 }
 
 void DesktopInputs::OnFrame() {
-  if (AnimatorStatesManager::IsSpectatorClient()) return;
+  if (mp::Active().IsSpectator()) return;
   GameController* controller = GameController::i.get();
   if (controller && controller->OpponentCharacter && controller->OpponentCharacter->layer == object().layer)
     return;
@@ -45,7 +46,7 @@ void DesktopInputs::OnFrame() {
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && controller) controller->pauseGame();
   if (engine::Input::GetKeyUp(engine::KeyCode::J) && controller) controller->Special();
   if (engine::Input::GetKeyUp(engine::KeyCode::K) && anim) anim->Play("Taunt2");
-  if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
   Actions(engine::Input::GetAxis(horizontal), engine::Input::GetAxis(vertical), engine::Input::GetAxis(fire),
           engine::Input::GetAxis(jump), engine::Input::GetAxis(Special));
 }

@@ -36,6 +36,7 @@
 #include "online/BattleUIManager.h"
 #include "online/OnlineManager.h"
 #include "online/RCPManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -45,42 +46,9 @@ namespace {
 
 constexpr int kStageCount = 7;
 
-// --- the multiplayer service as the battle start uses it -----------------------------------------
-// The stand-in has no service: a remote call "to all" reaches this client only (the sender is one
-// of all), a call to another client reaches nobody, the server time is this client's clock, a
-// networked object is created as a local one, and there are no networked objects to clear.
-
-void SendToAll(engine::Component& view, std::string_view method, const engine::MethodArg& arg = {}) {
-  view.CallMethod(method, arg);
-}
-
-void SendToPlayer1(std::string_view method) {
-  engine::Log::Info(std::string("Online: '") + std::string(method) + "' has no service to go through");
-}
-
-int ServerTimeMs() {
-  return static_cast<int>(engine::Runtime::Current().time().realtimeSinceStartup * 1000.0);
-}
-
-engine::Object* InstantiateNetworked(const engine::TemplateRef& t, engine::Vector3 position,
-                                     engine::Quaternion rotation) {
-  return engine::Instantiate(t, position, rotation);
-}
-
-void DestroyAllNetworkedObjects() {}
-
-bool IsMasterClient(const OnlineManager& online) { return online.IsPlayer1(); }
-
-// The local player as the service lists it (the stand-in has no player list).
-OnlinePlayer LocalPlayer() { return OnlinePlayer{}; }
-
-std::optional<OnlinePlayer> RoomPlayer(size_t /*index*/) { return std::nullopt; }
-
-// -------------------------------------------------------------------------------------------------
-
 bool OfflineTimeScaleMode() {
   // Battles against the computer stop the game while paused; online and LAN battles go on.
-  return CurrentGameMode() != GameMode::LocalMultiplayer && !OnlineManager::IsConnectedToService();
+  return CurrentGameMode() != GameMode::LocalMultiplayer && !mp::Active().IsConnected();
 }
 
 // "?" becomes a fighter other than `avoid` (the other side's) through the roster service, or
@@ -143,7 +111,7 @@ void GameController::OnCreated() {
     const int pick = engine::Random::Range(0, static_cast<int>(playable.size()) - 1);
     engine::Settings::SetString("CharacterCPU", playable[static_cast<size_t>(pick)]);
   }
-  if (OnlineManager::IsConnectedToService() && OnlineManager::i) {
+  if (mp::Active().IsConnected() && OnlineManager::i) {
     online = true;
     OnlineManager::i->SetPlayerScene(5);
     CopyRoomSetting(*OnlineManager::i, "GameSpeed", 0, 2);
@@ -151,10 +119,6 @@ void GameController::OnCreated() {
     CopyRoomSetting(*OnlineManager::i, "Timer", 0, Score::kMaxTime);
   }
   i = this;
-  BattleControllerQuery::online() = []() -> std::optional<bool> {
-    if (!GameController::i) return std::nullopt;
-    return GameController::i->online;
-  };
 }
 
 void GameController::OnFirstFrame() {
@@ -172,7 +136,6 @@ void GameController::OnFirstFrame() {
 void GameController::OnDestroyed() {
   if (i.get() != this) return;
   i.reset();
-  BattleControllerQuery::online() = nullptr;
 }
 
 std::string GameController::StoredCharacter(const std::string& key, const std::string& fallback) {
@@ -209,7 +172,7 @@ void GameController::CreateCharacters_LM() {
         PrepareBattle();
       } else if (OnlineManager::i->IsPlayer2()) {
         if (RCPManager::i) RCPManager::i->player2Ready = true;
-        SendToPlayer1("Player2Ready");
+        if (RCPManager::i) mp::Active().Send(*RCPManager::i, mp::Target::MasterClient, "Player2Ready");
       } else if (OnlineManager::i->IsSpectator()) {
         if (WaitingMsgText) WaitingMsgText->text = "Spectator Mode";
         StartRoutine(ConfigSpectator());
@@ -400,7 +363,7 @@ void GameController::EnableSpecial() {
   if (online) {
     for (engine::Object* f : {HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr,
                               GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr})
-      if (f && AnimatorStatesManager::OwnsFighter(*f)) own.push_back(f);
+      if (f && mp::Active().IsMine(*f)) own.push_back(f);
   } else if (hostPlayer) {
     own.push_back(hostPlayer.get());
   }
@@ -419,7 +382,7 @@ void GameController::PrepareBattle() {
   if (battleStarted || !RCPManager::i) return;
   if (!RCPManager::i->player1Ready || !RCPManager::i->player2Ready) return;
   battleStarted = true;
-  SendToAll(*this, "StartBattle");
+  mp::Active().Send(*this, mp::Target::All, "StartBattle");
 }
 
 void GameController::StartBattle() {
@@ -446,11 +409,11 @@ void GameController::CreatePlayer(engine::Vector3 position) {
   const engine::Vector3 toCentre = engine::Vector3::zero() - position;
   const engine::Quaternion facing = toCentre.sqrMagnitude() > 0.f ? engine::Quaternion::LookRotation(toCentre)
                                                                    : engine::Quaternion::identity();
-  InstantiateNetworked(t, position, facing);
+  mp::Active().Instantiate(t, position, facing);
 }
 
 void GameController::StartCounter() {
-  if (OnlineManager::IsConnectedToService()) {
+  if (mp::Active().IsConnected()) {
     StartRoutine(CounterOnline());
   } else {
     TriggerCountdown();
@@ -461,13 +424,13 @@ void GameController::StartCounter() {
 engine::Routine GameController::CounterOnline() {
   while (!HostPlayer::hostPlayer) co_await engine::WaitSeconds(0.1f);
   while (!GuestPlayer::guestPlayer) co_await engine::WaitSeconds(0.1f);
-  SendToAll(*this, "StartCounterNow", ServerTimeMs() + 3000);
+  mp::Active().Send(*this, mp::Target::All, "StartCounterNow", mp::Active().ServerTimeMs() + 3000);
 }
 
 void GameController::StartCounterNow(int timeStart) { StartRoutine(StartCounterWhenTimeServerIs(timeStart)); }
 
 engine::Routine GameController::StartCounterWhenTimeServerIs(int timeStart) {
-  while (ServerTimeMs() < timeStart) co_await engine::WaitSeconds(0.01f);
+  while (mp::Active().ServerTimeMs() < timeStart) co_await engine::WaitSeconds(0.01f);
   TriggerCountdown();
   ClearNoticeBar();
   engine::Object* host = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
@@ -489,7 +452,7 @@ engine::Routine GameController::ConfigSpectator() {
   while (!HostPlayer::hostPlayer || !GuestPlayer::guestPlayer) co_await engine::WaitSeconds(1.f);
   if (OnlineManager::i && StatsController::i) {
     for (size_t side = 0; side < 2; ++side)
-      if (auto player = RoomPlayer(side))
+      if (auto player = mp::Active().PlayerAt(side))
         StatsController::i->SetHealth(OnlineManager::i->GetPlayerPropAsFloat(*player, "Damage"), side == 1);
   }
   if (WaitingMsg) runtime().Destroy(WaitingMsg.get());
@@ -513,8 +476,8 @@ engine::Routine GameController::ConfigSpectator() {
 
 void GameController::OnlineRestart() {
   OnlineManager* online = OnlineManager::i.get();
-  if (online && online->IsPlayer1()) online->SetPlayerPropAsInt(LocalPlayer(), "Loading", 1);
-  if (online && IsMasterClient(*online)) DestroyAllNetworkedObjects();
+  if (online && online->IsPlayer1()) mp::Active().SetLocalPlayerProperty("Loading", 1);
+  if (online && mp::Active().IsMasterClient()) mp::Active().DestroyAll();
   if (!LevelChanger::i) return;
   LevelChanger::i->FadeToLevel(online && online->IsSpectator() ? 10 : 4);
 }

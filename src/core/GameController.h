@@ -30,6 +30,9 @@ class BattleUIManager;
 class GameController : public engine::Component {
  public:
   static engine::Ref<GameController> i;
+  // A battle controller is registered and its battle runs over the multiplayer service (decided
+  // once, at its creation, by the multiplayer client's connection).
+  static bool OnlineBattle() { return i && i->online; }
 
   static constexpr const char* kPrefabFolder = "VantorPrefabs/";
   static constexpr const char* kDefaultCharacter = "Sora";

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/ModeWidgets.h"
+#include "core/GameController.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
@@ -50,7 +50,7 @@ void GameManager::setMedRes() { ApplyPreset(Preset::Medium, false, nullptr); }
 void GameManager::setOriginalRes() { ApplyPreset(Preset::Full, false, nullptr); }
 
 void GameManager::CapFrameRate(bool cap) {
-  const bool onlineBattle = BattleControllerQuery::Online() == std::optional<bool>(true);
+  const bool onlineBattle = GameController::OnlineBattle();
   if (onlineBattle || !cap) {
     engine::QualitySettings::SetVSyncCount(1);
     engine::Application::SetTargetFrameRate(60);

@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/ui/Joystick.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
@@ -78,7 +79,7 @@ JoystickSettings::Stick JoystickSettings::QuantiseStick(float horizontal, float 
 }
 
 void JoystickSettings::OnFirstFrame() {
-  if (AnimatorStatesManager::IsSpectatorClient()) return;
+  if (mp::Active().IsSpectator()) return;
   const std::string layout = engine::Settings::GetString("Joystick", "Joystick");
   if (layout == "Joystick")
     JoystickOn();

@@ -2,11 +2,13 @@
 
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
+#include "core/GameController.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
 #include "core/InputReader.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 namespace {
@@ -51,8 +53,8 @@ void MobileInputs::OnCreated() {
 }
 
 void MobileInputs::OnFrame() {
-  if (AnimatorStatesManager::IsSpectatorClient()) return;
-  if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;
+  if (mp::Active().IsSpectator()) return;
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
   auto* registry = BattleSceneSingleton::i.get();
   InputReader* reader = registry ? registry->inputReader.get() : nullptr;
   if (!anim || !reader) return;

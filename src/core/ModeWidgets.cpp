@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameController.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -10,16 +11,6 @@
 #include "online/OnlineManager.h"
 
 namespace vantor {
-
-std::function<std::optional<bool>()>& BattleControllerQuery::online() {
-  static std::function<std::optional<bool>()> query;
-  return query;
-}
-
-std::optional<bool> BattleControllerQuery::Online() {
-  const auto& query = online();
-  return query ? query() : std::nullopt;
-}
 
 std::optional<GameMode> CurrentGameMode() {
   if (!SystemManager::i) return std::nullopt;
@@ -73,7 +64,7 @@ void HideOnLocalGuest::OnFirstFrame() {
 void ShowInOfflineMode::OnFirstFrame() { Invoke("Config", kConfigDelay); }
 
 void ShowInOfflineMode::Config() {
-  if (std::optional<bool> online = BattleControllerQuery::Online()) object().SetActive(!*online);
+  if (GameController::i) object().SetActive(!GameController::i->online);
   if (!onlyOnTourney) return;
   auto mode = ModeFor(*this);
   if (mode && *mode != GameMode::Tournament) object().SetActive(false);
@@ -88,7 +79,7 @@ void ShowInOnlineMode::OnFirstFrame() {
 void ChangeTextOnlineMode::OnFirstFrame() { Invoke("Change", kChangeDelay); }
 
 void ChangeTextOnlineMode::Change() {
-  if (BattleControllerQuery::Online() != std::optional<bool>(true)) return;
+  if (!GameController::OnlineBattle()) return;
   transform().SetLocalScale(engine::Vector3::one());
   for (engine::ui::Text* text : object().GetComponents<engine::ui::Text>()) text->text = onlineText;
 }

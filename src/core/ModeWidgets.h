@@ -3,7 +3,6 @@
 // for scenes shared between modes. Each reads the global state once, at the moment its comment
 // gives, and does not follow later changes of mode. Without a global state object (SystemManager)
 // a component that needs the mode leaves its object as the scene set it.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,16 +11,6 @@
 #include "engine/core/Component.h"
 
 namespace vantor {
-
-// What these widgets (and the older graphics settings) read of the battle scene's controller:
-// nothing while no battle controller is registered, else whether its battle is online. The
-// battle controller installs the query while it is registered; until then none counts as
-// registered.
-struct BattleControllerQuery {
-  static std::function<std::optional<bool>()>& online();
-  // The query's answer (nothing when no query is installed).
-  static std::optional<bool> Online();
-};
 
 // The current mode of the global state, if it exists.
 std::optional<GameMode> CurrentGameMode();

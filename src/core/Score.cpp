@@ -17,6 +17,7 @@
 #include "engine/reflect/Reflection.h"
 #include "online/OnlineManager.h"
 #include "online/RCPManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -36,11 +37,7 @@ void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value
   if (text) text->text = value;
 }
 
-OnlineManager* Online() { return OnlineManager::IsConnectedToService() ? OnlineManager::i.get() : nullptr; }
-
-// A player of the room by its place in the player list. The multiplayer client supplies the list;
-// the stand-in has none.
-std::optional<OnlinePlayer> RoomPlayer(size_t /*index*/) { return std::nullopt; }
+OnlineManager* Online() { return mp::Active().IsConnected() ? OnlineManager::i.get() : nullptr; }
 
 // The fall rules of the battle live on the fighters: a method of a component of `fighter` by name
 // (the first component that offers it). False when the fighter or the method is missing.
@@ -84,8 +81,8 @@ void Score::OnCreated() {
     if (online->IsPlayer2()) {
       StartRoutine(OnlineTimer());
     } else if (online->IsSpectator()) {
-      if (auto first = RoomPlayer(0)) playerPoints = online->GetPlayerPropAsInt(*first, "Score");
-      if (auto second = RoomPlayer(1)) enemyPoints = online->GetPlayerPropAsInt(*second, "Score");
+      if (auto first = mp::Active().PlayerAt(0)) playerPoints = online->GetPlayerPropAsInt(*first, "Score");
+      if (auto second = mp::Active().PlayerAt(1)) enemyPoints = online->GetPlayerPropAsInt(*second, "Score");
       UpdateSpectatorScore();
       StartRoutine(OnlineTimer());
     } else if (online->IsPlayer1()) {
@@ -196,8 +193,7 @@ engine::Routine Score::TimerBattleFinish() {
     ShowTime(time);
     if (time <= 0) {
       if (GameController::i) {
-        // Online the restart goes to every client through the controller's network view.
-        if (online) GameController::i->OnlineRestart();
+        if (online) mp::Active().Send(*GameController::i, mp::Target::All, "OnlineRestart");
         else GameController::i->Restart();
       }
       co_return;

@@ -29,6 +29,7 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
 #include "frontend/CloudController.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -123,10 +124,12 @@ ScoreController::EndKind ScoreController::BattleEnd() { return End().kind; }
 bool ScoreController::FinishMenuOpened() { return End().finishMenuOpened; }
 
 void ScoreController::SendToAll(std::string_view method) {
-  // Online the owner of this fighter sends to every client, itself included; the multiplayer
-  // stand-in delivers "to all" to this client only. Other clients' copies never send.
-  if (AnimatorStatesManager::OnlineBattle() && !AnimatorStatesManager::OwnsFighter(object())) return;
-  CallMethod(method);
+  if (!GameController::OnlineBattle()) {
+    CallMethod(method);
+    return;
+  }
+  // Other clients' copies never send.
+  if (mp::Active().IsMine(object())) mp::Active().Send(*this, mp::Target::All, method);
 }
 
 // --- contacts ------------------------------------------------------------------------------------
@@ -146,7 +149,7 @@ void ScoreController::OnContactEnter(engine::Volume& other) {
   // Each of the fighter's volumes reports its own entry: one fall, one point.
   if (fallCounted_) return;
   fallCounted_ = true;
-  if (AnimatorStatesManager::OnlineBattle()) {
+  if (GameController::OnlineBattle()) {
     SendToAll("AddPoints");
     SendToAll("CheckPoints");
     return;
@@ -163,12 +166,15 @@ void ScoreController::AddPoints() {
     engine::Log::Warning("Fall of " + object().name + ": no score board to count it on");
     return;
   }
-  // Online, the first player's (or second player's) "Score" property follows the points; the
-  // multiplayer stand-in has no player list to write it to.
-  if (object().CompareTag(GuestPlayer::kTag))
+  const bool guestFell = object().CompareTag(GuestPlayer::kTag);
+  if (guestFell)
     ++s->playerPoints;
   else
     ++s->enemyPoints;
+  // Online, the fighter's owner keeps player 1's (or player 2's) "Score" property with the points.
+  if (GameController::OnlineBattle() && mp::Active().IsMine(object()))
+    if (const auto player = mp::Active().PlayerAt(guestFell ? 0 : 1))
+      mp::Active().SetPlayerProperty(*player, "Score", guestFell ? s->playerPoints : s->enemyPoints);
   s->UpdateScore();
   engine::Log::Info("Fall: " + SideName(object()) + "; host side " + std::to_string(s->playerPoints) +
                     " : guest side " + std::to_string(s->enemyPoints));
@@ -178,7 +184,7 @@ void ScoreController::AddPoints() {
 void ScoreController::CheckPoints() {
   Score* s = TheScore();
   if (!s) return;
-  if (IsMode(GameMode::Survival) && !AnimatorStatesManager::OnlineBattle()) {
+  if (IsMode(GameMode::Survival) && !GameController::OnlineBattle()) {
     SurvivalCheckPoints();
     return;
   }
@@ -243,9 +249,9 @@ void ScoreController::SurvivalCheckPoints() {
 }
 
 void ScoreController::Falling() {
-  if (AnimatorStatesManager::OnlineBattle()) {
+  if (GameController::OnlineBattle()) {
     // The animation hub of every copy sets the trigger.
-    if (AnimatorStatesManager::OwnsFighter(object()))
+    if (mp::Active().IsMine(object()))
       if (auto* hub = GetComponent<AnimatorStatesManager>()) hub->CallMethod("Falling");
     return;
   }
@@ -263,7 +269,7 @@ void ScoreController::Death() {
   if (s) s->battleFinish = true;
   engine::Log::Info("Final fall: " + SideName(object()));
   onBattleEnd.Invoke(object().CompareTag(HostPlayer::kTag) ? GuestFighter() : HostFighter());
-  if (AnimatorStatesManager::OnlineBattle()) {
+  if (GameController::OnlineBattle()) {
     SendToAll("FinalDeath");
     return;
   }
@@ -385,7 +391,7 @@ void ScoreController::finishMenu() {
   const int rate = engine::Settings::GetInt("RateGame", 0);
   if (rate != kRateNever) engine::Settings::SetInt("RateGame", rate + 1);
   if (GameController::i && GameController::i->SpecialButton) GameController::i->SpecialButton->SetActive(false);
-  if (AnimatorStatesManager::OnlineBattle()) {
+  if (GameController::OnlineBattle()) {
     if (s && s->finishMenu) s->finishMenu->SetActive(true);
     return;
   }

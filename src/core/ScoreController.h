@@ -113,8 +113,8 @@ class ScoreController : public engine::Component {
  private:
   Score* TheScore();
   void SurvivalCheckPoints();
-  // Online, only the client that owns this fighter sends; the stand-in "to all" reaches this
-  // client. Offline the step runs here.
+  // Online, only the client that owns this fighter sends, to every client itself included.
+  // Offline the step runs here.
   void SendToAll(std::string_view method);
   bool fallCounted_ = false;
 };

@@ -1,10 +1,12 @@
 #include "core/ShowInFirstPerson.h"
 
 #include "core/CameraManager.h"
+#include "core/GameController.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -17,9 +19,9 @@ engine::Object* ShowInFirstPerson::Fighter() const {
 bool ShowInFirstPerson::FighterIsOwn() const {
   const engine::Object* fighter = Fighter();
   if (!fighter) return true;
-  // Online the fighter's network view tells whose it is; this build has no networked objects yet,
-  // so every battle takes the offline rule: this client plays the host side, the guest side is
-  // the computer's.
+  // Online the fighter's network copy tells whose it is; offline this client plays the host side
+  // and the guest side is the computer's.
+  if (GameController::OnlineBattle()) return mp::Active().IsMine(*fighter);
   return fighter->layer != engine::Layers::Enemy;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflection.h"
 #include "frontend/CloudController.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -262,10 +263,7 @@ engine::Routine StatsController::RechargeShieldBar(engine::Ref<engine::Object> b
 
 // --- names ----------------------------------------------------------------------------------------
 
-std::vector<OnlinePlayer> StatsController::RoomPlayers() {
-  // The multiplayer stand-in keeps no room, so there is no list to read yet.
-  return {};
-}
+std::vector<OnlinePlayer> StatsController::RoomPlayers() { return mp::Active().Players(); }
 
 void StatsController::SetPlayersName() {
   std::string left = "Player";

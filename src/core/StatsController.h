@@ -106,7 +106,7 @@ class StatsController : public engine::Component {
   static void MakeLive(engine::ui::Image& crystal);
   // Counts the times a crystal was destroyed, so that fades and restores started earlier can tell.
   uint64_t DestroyStamp(const engine::ui::Image& crystal) const;
-  // The room's player list, in the service's order (empty while no multiplayer client exists).
+  // The room's player list, in the service's order (empty outside a room).
   static std::vector<OnlinePlayer> RoomPlayers();
 
   std::unordered_map<const engine::ui::Image*, uint64_t> destroyStamps_;

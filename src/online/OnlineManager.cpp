@@ -9,54 +9,73 @@ namespace vantor {
 
 engine::Ref<OnlineManager> OnlineManager::i;
 
-OnlineManager::ServiceState& OnlineManager::Service() {
-  static ServiceState state;
-  return state;
+namespace {
+
+services::mp::Client& Client() { return services::mp::Active(); }
+
+// The property's value when it holds a `T`, else `fallback`.
+template <class T>
+T ValueOr(const std::optional<services::mp::Property>& value, T fallback) {
+  if (value)
+    if (const T* held = std::get_if<T>(&*value)) return *held;
+  return fallback;
 }
 
-void OnlineManager::LeaveRoom(bool becomeInactive) {
-  ServiceState& s = Service();
-  s.requests.push_back(becomeInactive ? "LeaveRoom(inactive)" : "LeaveRoom");
-  s.inRoom = false;
-}
+}  // namespace
 
-void OnlineManager::DisconnectFromService() {
-  ServiceState& s = Service();
-  s.requests.push_back("Disconnect");
-  s.inRoom = false;
-  s.connected = false;
-}
+void OnlineManager::LeaveRoom(bool becomeInactive) { Client().LeaveRoom(becomeInactive); }
 
-void OnlineManager::ConnectUsingSettings() { Service().requests.push_back("ConnectUsingSettings"); }
+void OnlineManager::DisconnectFromService() { Client().Disconnect(); }
 
-engine::Event<>& OnlineManager::ConnectedToMaster() {
-  static engine::Event<> event;
-  return event;
-}
+void OnlineManager::ConnectUsingSettings() { Client().ConnectUsingSettings(); }
 
 void OnlineManager::OnCreated() {
   if (!ClaimInstance(i, this)) return;
 }
 
-// Without a room there is no player list: the local player holds no place in it.
-bool OnlineManager::IsPlayer1() const { return false; }
-bool OnlineManager::IsPlayer2() const { return false; }
-bool OnlineManager::IsSpectator() const { return false; }
-int OnlineManager::GetPlayerNumber(const OnlinePlayer&) const { return 0; }
+bool OnlineManager::IsPlayer1() const { return Client().IsPlayer1(); }
+bool OnlineManager::IsPlayer2() const { return Client().IsPlayer2(); }
+bool OnlineManager::IsSpectator() const { return Client().IsSpectator(); }
+int OnlineManager::GetPlayerNumber(const OnlinePlayer& player) const { return Client().PlayerNumber(player); }
 
-void OnlineManager::SetRoomPropAsString(const std::string&, const std::string&) {}
-void OnlineManager::SetRoomPropAsInt(const std::string&, int) {}
-void OnlineManager::SetRoomPropAsFloat(const std::string&, float) {}
-std::string OnlineManager::GetRoomPropAsString(const std::string&) const { return {}; }
-int OnlineManager::GetRoomPropAsInt(const std::string&) const { return 0; }
-float OnlineManager::GetRoomPropAsFloat(const std::string&) const { return 0.f; }
+void OnlineManager::SetRoomPropAsString(const std::string& propertie, const std::string& value) {
+  Client().SetRoomProperty(propertie, value);
+}
+void OnlineManager::SetRoomPropAsInt(const std::string& propertie, int value) {
+  Client().SetRoomProperty(propertie, value);
+}
+void OnlineManager::SetRoomPropAsFloat(const std::string& propertie, float value) {
+  Client().SetRoomProperty(propertie, value);
+}
+std::string OnlineManager::GetRoomPropAsString(const std::string& propertie) const {
+  return ValueOr<std::string>(Client().RoomProperty(propertie), {});
+}
+int OnlineManager::GetRoomPropAsInt(const std::string& propertie) const {
+  return ValueOr<int>(Client().RoomProperty(propertie), 0);
+}
+float OnlineManager::GetRoomPropAsFloat(const std::string& propertie) const {
+  return ValueOr<float>(Client().RoomProperty(propertie), 0.f);
+}
 
-void OnlineManager::SetPlayerPropAsString(const OnlinePlayer&, const std::string&, const std::string&) {}
-void OnlineManager::SetPlayerPropAsInt(const OnlinePlayer&, const std::string&, int) {}
-void OnlineManager::SetPlayerPropAsFloat(const OnlinePlayer&, const std::string&, float) {}
-std::string OnlineManager::GetPlayerPropAsString(const OnlinePlayer&, const std::string&) const { return {}; }
-int OnlineManager::GetPlayerPropAsInt(const OnlinePlayer&, const std::string&) const { return 0; }
-float OnlineManager::GetPlayerPropAsFloat(const OnlinePlayer&, const std::string&) const { return 0.f; }
+void OnlineManager::SetPlayerPropAsString(const OnlinePlayer& player, const std::string& propertie,
+                                          const std::string& value) {
+  Client().SetPlayerProperty(player, propertie, value);
+}
+void OnlineManager::SetPlayerPropAsInt(const OnlinePlayer& player, const std::string& propertie, int value) {
+  Client().SetPlayerProperty(player, propertie, value);
+}
+void OnlineManager::SetPlayerPropAsFloat(const OnlinePlayer& player, const std::string& propertie, float value) {
+  Client().SetPlayerProperty(player, propertie, value);
+}
+std::string OnlineManager::GetPlayerPropAsString(const OnlinePlayer& player, const std::string& propertie) const {
+  return ValueOr<std::string>(Client().PlayerProperty(player, propertie), {});
+}
+int OnlineManager::GetPlayerPropAsInt(const OnlinePlayer& player, const std::string& propertie) const {
+  return ValueOr<int>(Client().PlayerProperty(player, propertie), 0);
+}
+float OnlineManager::GetPlayerPropAsFloat(const OnlinePlayer& player, const std::string& propertie) const {
+  return ValueOr<float>(Client().PlayerProperty(player, propertie), 0.f);
+}
 void OnlineManager::SetPlayerScene(int) {}
 bool OnlineManager::ArePlayersSameScene(int) const { return false; }
 

@@ -2,10 +2,9 @@
 // The online match singleton: the local player's role in the current room, the room's and the
 // players' property tables, the online code and the connection's clean-up.
 //
-// This build has no multiplayer service client: the service is never connected and there is no
-// room, so every role query answers false, getters give their defaults and setters do nothing.
-// `Service` is the stand-in's connection state; callers ask it whether they are connected or in
-// a room, and tests set it to check what callers do then.
+// Every answer comes from the process's multiplayer client (services/mp/Client.h); the static
+// wrappers are the connection calls the game's scenes make. Without a connection there is no
+// room: every role query answers false, getters give their defaults and setters do nothing.
 #include <string>
 #include <vector>
 
@@ -13,38 +12,27 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
 // A player of the current room, as the multiplayer service lists it.
-struct OnlinePlayer {
-  int actorNumber = 0;
-  std::string nickName;
-};
+using OnlinePlayer = services::mp::Player;
 
 class OnlineManager : public engine::Component {
  public:
   static engine::Ref<OnlineManager> i;
 
-  // --- the multiplayer service's connection (stand-in) ---
-  struct ServiceState {
-    bool connected = false;
-    bool inRoom = false;
-    // What was asked of the service, in order: "ConnectUsingSettings", "LeaveRoom(inactive)",
-    // "LeaveRoom", "Disconnect".
-    std::vector<std::string> requests;
-  };
-  static ServiceState& Service();
-  static bool IsConnectedToService() { return Service().connected; }
-  static bool InRoom() { return Service().inRoom; }
+  // --- the multiplayer service's connection ---
+  static bool IsConnectedToService() { return services::mp::Active().IsConnected(); }
+  static bool InRoom() { return services::mp::Active().InRoom(); }
   // Leaves the current room; `becomeInactive` lets the service keep the player as inactive.
   static void LeaveRoom(bool becomeInactive);
   static void DisconnectFromService();
   // Connects the client with its stored settings; success arrives through ConnectedToMaster.
   static void ConnectUsingSettings();
-  // The client's callback on reaching the service's master server (raised by a client that
-  // connects; the stand-in never does).
-  static engine::Event<>& ConnectedToMaster();
+  // The client's callback on reaching the service's master server.
+  static engine::Event<>& ConnectedToMaster() { return services::mp::Active().connectedToMaster; }
 
   // --- fields ---
   bool hostReady = false;

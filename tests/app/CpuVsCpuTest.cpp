@@ -25,7 +25,6 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "online/OnlineManager.h"
 #include "support/TempDir.h"
 
 namespace vantor::testing {
@@ -45,7 +44,6 @@ struct RunResult {
 RunResult RunVantor(std::vector<std::string> args) {
   engine::LogCapture quiet;
   engine::Facilities::Reset();
-  OnlineManager::Service() = {};
   args.insert(args.begin(), "vantor");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

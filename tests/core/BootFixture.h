@@ -24,6 +24,7 @@
 #include "engine/scene/SceneManager.h"
 #include "frontend/CloudController.h"
 #include "online/OnlineManager.h"
+#include "support/RecordingClient.h"
 #include "support/TempDir.h"
 
 namespace vantor::testing {
@@ -36,13 +37,11 @@ class BootFixture : public ::testing::Test {
     engine::DataFolder::SetPath(dir.path());
     engine::Settings::OpenInMemory();
     engine::Facilities::Reset();
-    OnlineManager::Service() = {};
     // Every draw of the game (the CPU's choices among them) replays the same in every run.
     engine::Random::Seed(1);
   }
   void TearDown() override {
     runtime.DestroyAllImmediately();
-    OnlineManager::Service() = {};
     engine::Facilities::Reset();
     engine::DataFolder::SetPath({});
   }
@@ -95,6 +94,7 @@ class BootFixture : public ::testing::Test {
 
   testsupport::TempDir dir;
   engine::LogCapture log;
+  RecordingClient client;  // outlives the runtime: objects leave the room as they go
   engine::Runtime runtime;
 };
 

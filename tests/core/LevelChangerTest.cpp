@@ -125,7 +125,7 @@ TEST_F(BootSceneChange, TheTutorialShowsOnlyBeforeAnOfflineBattle) {
   OnlineManager::i->OpUsername = "Rival";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OnlineManager::Service().connected = c.serviceConnected;
+    client.connected = c.serviceConnected;
     CloudController::i->signedIn = c.signedIn;
     engine::Object& tutorial = screen().tutorial01->object();
     const double start = now();
@@ -250,18 +250,18 @@ TEST_F(BootSceneChange, DelayedAndMenuRequests) {
   EXPECT_EQ(activeScene(), 2);
 
   // MainMenu: connected to the multiplayer service it only disconnects.
-  OnlineManager::Service() = {.connected = true, .inRoom = true, .requests = {}};
+  client.Reset(true, true);
   changer().MainMenu();
   EXPECT_FALSE(changing());
-  EXPECT_EQ(OnlineManager::Service().requests, std::vector<std::string>{"Disconnect"});
+  EXPECT_EQ(client.requests, std::vector<std::string>{"Disconnect"});
   changer().MainMenu();
   EXPECT_TRUE(changing());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(activeScene(), 1);
 
-  OnlineManager::Service() = {.connected = true, .inRoom = true, .requests = {}};
+  client.Reset(true, true);
   changer().Disconnect();
-  EXPECT_EQ(OnlineManager::Service().requests, (std::vector<std::string>{"LeaveRoom(inactive)", "Disconnect"}));
+  EXPECT_EQ(client.requests, (std::vector<std::string>{"LeaveRoom(inactive)", "Disconnect"}));
 }
 
 TEST_F(BootSceneChange, ButtonsChangeToTheirScene) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attacks/IncreaseSize.h"
+#include "core/BattleControllerStub.h"
 #include "core/ClickWidgets.h"
 #include "core/SystemManager.h"
 #include "engine/assets/Assets.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "online/OnlineManager.h"
+#include "support/RecordingClient.h"
 #include "support/TempDir.h"
 
 namespace vantor {
@@ -33,17 +35,13 @@ class CoreModeWidgets : public ::testing::Test {
     holder->SetActive(false);
     SystemManager::i = holder->AddComponent<SystemManager>();
   }
-  void TearDown() override {
-    BattleControllerQuery::online() = nullptr;
-    OnlineManager::Service().connected = false;
-  }
+  void TearDown() override { GameController::i.reset(); }
   void SetMode(GameMode mode, PlayerType type = PlayerType::Host) {
     SystemManager::i->mode = mode;
     SystemManager::i->playerType = type;
   }
-  void SetBattle(std::optional<bool> online) {
-    BattleControllerQuery::online() = [online] { return online; };
-  }
+  // A registered battle controller whose battle is online or not; nothing unregisters it.
+  void SetBattle(std::optional<bool> online) { testing::SetBattleController(runtime, online); }
   // An object carrying the widget (its fields set by `setup` before it is created).
   template <class W, class Setup>
   engine::Ref<engine::Object> Place(Setup setup, bool startActive = true) {
@@ -53,6 +51,7 @@ class CoreModeWidgets : public ::testing::Test {
     o->SetActive(startActive);
     return engine::Ref<engine::Object>(o);
   }
+  testing::RecordingClient client;
   engine::Runtime runtime;
 };
 
@@ -145,8 +144,7 @@ TEST_F(CoreModeWidgets, ShowInOfflineModeAfterATenthOfASecond) {
   };
   for (const Case& c : cases) {
     SetMode(c.mode);
-    if (c.battleOnline) SetBattle(*c.battleOnline);
-    else BattleControllerQuery::online() = nullptr;
+    SetBattle(c.battleOnline);
     auto o = Place<ShowInOfflineMode>([&](ShowInOfflineMode& w) { w.onlyOnTourney = c.onlyOnTourney; });
     runtime.Step(0.05f);  // first frame; Config is due 0.1 s later
     if (!c.sceneActive) o->SetActive(false);
@@ -173,7 +171,7 @@ TEST_F(CoreModeWidgets, ShowInOnlineModeWhileConnectedOrOnline) {
                                    {true, GameMode::Online, true}};
   for (const Case& c : cases) {
     SetMode(c.mode);
-    OnlineManager::Service().connected = c.connected;
+    client.connected = c.connected;
     auto o = Place<ShowInOnlineMode>([](ShowInOnlineMode&) {});
     runtime.Step(1.f / 60.f);
     EXPECT_EQ(o->activeSelf(), c.expected) << c.connected << " " << GameModeName(c.mode);
@@ -184,7 +182,7 @@ TEST_F(CoreModeWidgets, ShowInOnlineModeWhileConnectedOrOnline) {
 TEST_F(CoreModeWidgets, ChangeTextOnlineModeAppearsOneSecondIntoAnOnlineBattle) {
   for (std::optional<bool> online : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
     SetMode(GameMode::Online);
-    BattleControllerQuery::online() = [online] { return online; };
+    SetBattle(online);
     engine::Object* o = runtime.CreateObject("onlineLabel");
     o->transform().SetLocalScale(engine::Vector3::zero());
     auto* text = o->AddComponent<engine::ui::Text>();

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
+#include "core/BattleControllerStub.h"
 #include "core/FadeAudio.h"
 #include "core/GameManager.h"
-#include "core/ModeWidgets.h"
 #include "core/MusicController.h"
 #include "core/SettingsOptions.h"
 #include "engine/anim/StateMachine.h"
@@ -40,7 +40,7 @@ class CoreOptions : public ::testing::Test {
     Settings::OpenInMemory();
   }
   void TearDown() override {
-    BattleControllerQuery::online() = nullptr;
+    GameController::i.reset();
     engine::Facilities::Reset();
     Settings::OpenInMemory();
   }
@@ -422,7 +422,7 @@ TEST_F(CoreOptions, GameManagerUsesItsOwnConstants) {
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
   EXPECT_EQ(QualitySettings::vSyncCount(), 0);
   EXPECT_EQ(Settings::GetInt("userFrameCap"), 1);
-  BattleControllerQuery::online() = [] { return std::optional<bool>(true); };
+  testing::SetBattleController(runtime, true);
   g->CapFrameRate(true);
   EXPECT_EQ(engine::Application::targetFrameRate(), 60) << "never capped in an online battle";
   EXPECT_EQ(QualitySettings::vSyncCount(), 1);

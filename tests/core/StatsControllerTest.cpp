@@ -19,6 +19,7 @@
 #include "engine/core/Settings.h"
 #include "frontend/CloudController.h"
 #include "online/OnlineManager.h"
+#include "support/RecordingClient.h"
 
 namespace vantor {
 namespace {
@@ -37,12 +38,10 @@ class BattleHud : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Settings::OpenInMemory();
-    OnlineManager::Service() = {};
     Spawn();
   }
   void TearDown() override {
     runtime.DestroyAllImmediately();
-    OnlineManager::Service() = {};
   }
 
   // A fresh HUD from the template, past its first frame.
@@ -84,6 +83,7 @@ class BattleHud : public ::testing::Test {
   Color BarColor(bool opponent) { return hud->ShieldBarOf(opponent)->GetComponent<Image>()->color; }
 
   engine::LogCapture log;
+  testing::RecordingClient client;
   engine::Runtime runtime;
   engine::Ref<engine::Object> root;
   StatsController* hud = nullptr;
@@ -199,7 +199,7 @@ TEST_F(BattleHud, CrystalsLeftAreCountedOnTheAskedSide) {
   hud->SetHealth(5.f, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OnlineManager::Service().connected = c.connected;
+    client.connected = c.connected;
     EXPECT_EQ(hud->GetPlayerLifeCrystals(c.guest), c.expected);
   }
 }

@@ -238,9 +238,9 @@ TEST_F(BootStartUp, QuittingLeavesTheRoomThenDisconnectsAndSavesNothing) {
     SCOPED_TRACE(std::to_string(c.connected) + std::to_string(c.inRoom));
     engine::Runtime quitting;
     ASSERT_TRUE(quitting.GetSystem<engine::SceneManager>().LoadScene(0));
-    OnlineManager::Service() = {.connected = c.connected, .inRoom = c.inRoom, .requests = {}};
+    client.Reset(c.connected, c.inRoom);
     quitting.Quit();
-    EXPECT_EQ(OnlineManager::Service().requests, c.expected);
+    EXPECT_EQ(client.requests, c.expected);
     EXPECT_FALSE(fs::exists(recordFile()));
   }
 }

@@ -51,11 +51,11 @@ class StartMenu : public BootFixture {
 TEST_F(StartMenu, OpeningEndsTheConnectionAndTheTournamentAndShowsTheFee) {
   TournamentController::i->characters = {"Sora", "Amon"};
   TournamentController::i->round = 2;
-  OnlineManager::Service() = {.connected = true, .inRoom = true, .requests = {}};
+  client.Reset(true, true);
   OnlineManager::i->spectatorCode = "ABCD";
   SystemManager::i->mode = GameMode::Online;
   BackToMenu();
-  EXPECT_EQ(OnlineManager::Service().requests, (std::vector<std::string>{"LeaveRoom(inactive)", "Disconnect"}));
+  EXPECT_EQ(client.requests, (std::vector<std::string>{"LeaveRoom(inactive)", "Disconnect"}));
   EXPECT_FALSE(OnlineManager::IsConnectedToService());
   EXPECT_TRUE(TournamentController::i->characters.empty());
   EXPECT_EQ(TournamentController::i->round, 0);
@@ -179,13 +179,13 @@ TEST_F(StartMenu, GoingOnline) {
   SystemManager::i->newUpdate = true;
   menu->Online2Players();
   EXPECT_EQ(Notice(), "You must update game before playing online");
-  EXPECT_TRUE(OnlineManager::Service().requests.empty());
+  EXPECT_TRUE(client.requests.empty());
   SystemManager::i->newUpdate = false;
 
   // No connection within 10 s: the alert and the menu usable again; a late success still leads on.
   Press("TwoPlayers");
   Press("Online");
-  EXPECT_EQ(OnlineManager::Service().requests, std::vector<std::string>{"ConnectUsingSettings"});
+  EXPECT_EQ(client.requests, std::vector<std::string>{"ConnectUsingSettings"});
   EXPECT_EQ(Notice(), "Connecting with server... Please wait");
   EXPECT_TRUE(menu->blockButtons->activeSelf());
   EXPECT_TRUE(menu->isoLogo->rotate);
@@ -194,16 +194,16 @@ TEST_F(StartMenu, GoingOnline) {
   StepFor(0.2);
   EXPECT_EQ(Notice(), "Check internet connection!");
   EXPECT_FALSE(menu->blockButtons->activeSelf());
-  OnlineManager::Service().connected = true;
+  client.connected = true;
   OnlineManager::ConnectedToMaster().Invoke();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(activeScene(), 2);
 
   // Connected within the 10 s: no alert.
-  OnlineManager::Service() = {};
+  client.Reset(false, false);
   BackToMenu();
   menu->Online2Players();
-  OnlineManager::Service().connected = true;
+  client.connected = true;
   StepFor(10.5);
   EXPECT_NE(Notice(), "Check internet connection!");
   EXPECT_TRUE(menu->blockButtons->activeSelf());

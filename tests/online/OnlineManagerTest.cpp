@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "support/RecordingClient.h"
 
 namespace vantor {
 namespace {
@@ -13,11 +14,10 @@ namespace {
 class BootOnline : public ::testing::Test {
  protected:
   void SetUp() override {
-    OnlineManager::Service() = {};
     online = runtime.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
   }
-  void TearDown() override { OnlineManager::Service() = {}; }
   engine::LogCapture log;
+  testing::RecordingClient client;
   engine::Runtime runtime;
   OnlineManager* online = nullptr;
 };
@@ -35,9 +35,9 @@ TEST_F(BootOnline, CleanConnectionLeavesTheRoomThenDisconnectsAsApplies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.connected) + std::to_string(c.inRoom));
-    OnlineManager::Service() = {.connected = c.connected, .inRoom = c.inRoom, .requests = {}};
+    client.Reset(c.connected, c.inRoom);
     online->CleanConnection();
-    EXPECT_EQ(OnlineManager::Service().requests, c.expected);
+    EXPECT_EQ(client.requests, c.expected);
     EXPECT_FALSE(OnlineManager::IsConnectedToService());
     EXPECT_FALSE(OnlineManager::InRoom());
   }
