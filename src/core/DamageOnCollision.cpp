@@ -7,8 +7,10 @@
 #include "attacks/AttacksManager.h"
 #include "attacks/AuraController.h"
 #include "attacks/CameraShake.h"
+#include "attacks/ColliderBehaviours.h"
 #include "attacks/ConfigAttackLayer.h"
 #include "attacks/GameEvents.h"
+#include "attacks/ShadowHand.h"
 #include "attacks/SpecialAtk.h"
 #include "core/AnimationMovement.h"
 #include "core/AnimatorStatesManager.h"
@@ -181,9 +183,7 @@ bool DamageOnCollision::AcceptsHit(engine::Object& attack) {
     if (Online()) mp::Active().Send(*this, mp::Target::Others, "DestroyShadowHandGrab");
   }
   if (anim) {
-    bool disablesCollider = false;
-    for (const auto& c : object().components())
-      if (c->className() == "DisableColliderAnim") disablesCollider = true;
+    const bool disablesCollider = GetComponent<DisableColliderAnim>() != nullptr;
     const engine::StateInfo state = anim->GetCurrentStateInfo(0);
     if (disablesCollider && state.IsName("UpAttack2") && state.normalizedTime > 0.2f && state.normalizedTime < 0.6f)
       return false;
@@ -286,8 +286,11 @@ void DamageOnCollision::ChooseReaction(float strength, std::string keyword, cons
 }
 
 void DamageOnCollision::HitLevelReaction(float strength) {
-  const float level = HitLevel(strength, Flag("Blocking"), Damage);
-  const bool blocked = level == 0.f || (level == 1.f && Flag("Blocking"));
+  // Read before the reaction plays: playing it from the block state lowers the shield at once
+  // (the block state's exit hook), and the break below is decided on the shield that was up.
+  bool shieldUp = Flag("Blocking");
+  const float level = HitLevel(strength, shieldUp, Damage);
+  const bool blocked = level == 0.f || (level == 1.f && shieldUp);
   if (blocked) {
     // A blocked (or level 0) hit only pushes the fighter back into "BlockHit".
     KnockBack(0.f, kPushBack);
@@ -299,13 +302,14 @@ void DamageOnCollision::HitLevelReaction(float strength) {
   } else {
     PlayHitAnimation(kFall3);
   }
-  if (level > 1.f && Flag("Blocking")) {
+  if (level > 1.f && shieldUp) {
     ShieldExplotion();
     SetFlag("Blocking", false);
+    shieldUp = false;
     Shake(4.f, 3.f);
     GetDamage(kMeterStep);
   }
-  if (Flag("Blocking")) {
+  if (shieldUp) {
     Shake(4.f, 2.f);
     return;
   }
@@ -547,8 +551,10 @@ void DamageOnCollision::ShieldExplotion() {
 void DamageOnCollision::DestroyShadowHandGrab() {
   engine::Object* grab = ShadowGrab();
   if (!grab) return;
-  for (const auto& c : grab->components())
-    if (c->className() == "ShadowHandGrabController" && c->CallMethod("Explote", {}, false)) return;
+  if (auto* controller = grab->GetComponent<ShadowHandGrabController>()) {
+    controller->Explote();
+    return;
+  }
   engine::Log::Warning("DamageOnCollision on '" + object().name + "': the shadow grab cannot explode");
 }
 

@@ -1,8 +1,7 @@
 // The player of the tactic tables: the tests a cell reads, its actions, the frame every matchup
 // routine shares (clearing the controls, the special, the distance bands, the edge escape, the
 // state rows, the weak row and the fallback) and the element pickers' lookup.
-#include <nlohmann/json.hpp>
-
+#include "attacks/ClassicShields.h"
 #include "cpu/AI.h"
 #include "cpu/TacticCell.h"
 #include "cpu/TacticTable.h"
@@ -19,19 +18,9 @@ bool IsOtherRow(std::string_view states) { return states == "Weak" || states == 
 }  // namespace
 
 bool AI::SideShieldOut(const engine::Object* fighter, int side) {
-  if (!fighter) return false;
-  // The water fighters' side shields, read by name so that the CPU needs no more of the shield
-  // component than its two flags.
-  const char* flag = side < 0 ? "LeftShieldOn" : "RightShieldOn";
-  for (const auto& c : fighter->components()) {
-    if (c->className() != "WaterShieldController") continue;
-    const engine::ClassInfo* info = engine::Registry::Find(c->className());
-    const engine::FieldInfo* field = info ? info->FindField(flag) : nullptr;
-    if (!field || !field->get) return false;
-    const nlohmann::json value = field->get(*c);
-    return value.is_boolean() && value.get<bool>();
-  }
-  return false;
+  const auto* shields = fighter ? fighter->GetComponent<WaterShieldController>() : nullptr;
+  if (!shields) return false;
+  return side < 0 ? shields->LeftShieldOn : shields->RightShieldOn;
 }
 
 float AI::OpponentFloat(std::string_view name) const {

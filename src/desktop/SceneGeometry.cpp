@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "desktop/UiLayout.h"
+#include "engine/anim/StateMachine.h"
 #include "engine/effects/Camera.h"
 #include "engine/effects/Light.h"
 #include "engine/effects/ParticleSystem.h"
@@ -32,6 +34,27 @@ constexpr float kAmbient = 0.5f;        // light on faces turned away from the l
 constexpr float kFallbackShadowSize = 1.f;
 constexpr float kFallbackShadowOpacity = 0.35f;
 constexpr float kOffscreenMargin = 4.f;  // pixels
+
+// An object whose own state machine (or an ancestor's) is in a hiding state ("Off", "Hidden",
+// ...) is not drawn: a fighter's shield or hand shows only while its machine says "On".
+bool HiddenByStateMachine(const Object& o) {
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {
+    const auto* machine = t->object().GetComponent<engine::StateMachine>();
+    if (!machine || !machine->enabled() || machine->layerCount() < 1) continue;
+    const engine::StateInfo info = machine->GetCurrentStateInfo(0);
+    if (info.valid() && VisibilityOfState(info.name) == StateVisibility::Hidden) return true;
+  }
+  return false;
+}
+
+// The drawn colour with the material's glow ("_EmissionColor") added, as a lit sword shows.
+Color WithEmission(const engine::Renderer& r) {
+  Color c = r.DrawColor();
+  const engine::Material* m = r.activeMaterial();
+  if (!m || !m->HasColor("_EmissionColor")) return c;
+  const Color e = m->GetColor("_EmissionColor");
+  return {std::clamp(c.r + e.r, 0.f, 1.f), std::clamp(c.g + e.g, 0.f, 1.f), std::clamp(c.b + e.b, 0.f, 1.f), c.a};
+}
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -79,7 +102,7 @@ class Builder {
   void Build() {
     for (const auto& holder : runtime_.objects()) {
       const Object& o = *holder;
-      if (!o.activeInHierarchy() || o.destroyPending()) continue;
+      if (!o.activeInHierarchy() || o.destroyPending() || HiddenByStateMachine(o)) continue;
       bool hasRenderer = false;
       for (const engine::Renderer* r : o.GetComponents<engine::Renderer>()) {
         hasRenderer = true;
@@ -177,7 +200,7 @@ class Builder {
   void MarkInView(const Object& o) { out_.inView.push_back(Owner(o)->name); }
 
   void AddRenderer(const Object& o, const engine::Renderer& r) {
-    const Color color = LightTint(r.DrawColor());
+    const Color color = LightTint(WithEmission(r));
     bool shown = false;
     switch (r.shape) {
       case engine::PrimitiveShape::Box: shown = AddBox(o, r.offset, r.size, color); break;

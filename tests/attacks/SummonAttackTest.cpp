@@ -161,10 +161,14 @@ TEST_F(SummonAttackTest, EveryElementsBasicAndDirectionalAttacksHitTheOpponent) 
       Restart();
       StartBattle(fighter, element == "Earth" ? "Sora" : "Diana");
       auto* probe = Opponent()->AddComponent<ContactProbe>();
-      const std::string clone = element + kind + "(Clone)";
+      // The earth and water down attacks are prisons, which fly only a short way.
+      const bool prison = state == "DownAttack" && (element == "Earth" || element == "Water");
+      const std::string clone = prison ? (element == "Earth" ? "EarthPrison(Clone)" : "IcePrison(Clone)")
+                                       : element + kind + "(Clone)";
       Anim(Main()).Play(state);
       ASSERT_TRUE(StepUntil([&] { return Count(clone) > 0 || probe->Touched(clone); }, 1.5f))
           << "the clip creates " << clone;
+      if (prison) continue;
       EXPECT_TRUE(StepUntil([&] { return probe->Touched(clone); }, 2.5f)) << clone << " reaches the opponent";
     }
   }

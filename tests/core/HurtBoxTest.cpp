@@ -7,32 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "attacks/ColliderBehaviours.h"
+#include "attacks/ShadowHand.h"
 #include "core/ColliderController.h"
 #include "core/DamageFixture.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
-
-namespace vantor::testing {
-namespace {
-
-// Stands in for the collider switch of some up attacks, which the damage meter knows by name.
-class StandInDisableColliderAnim : public engine::Component {};
-// Stands in for the shadow grab's controller, which the damage meter asks by name to explode.
-class StandInShadowHandGrab : public engine::Component {
- public:
-  int exploded = 0;
-  void Explote() { ++exploded; }
-};
-
-}  // namespace
-}  // namespace vantor::testing
-
-using vantor::testing::StandInDisableColliderAnim;
-using vantor::testing::StandInShadowHandGrab;
-ENGINE_REFLECT_NAMED(StandInDisableColliderAnim, "DisableColliderAnim") {}
-ENGINE_REFLECT_NAMED(StandInShadowHandGrab, "ShadowHandGrabController") {
-  Method("Explote", &StandInShadowHandGrab::Explote);
-}
 
 namespace vantor::testing {
 namespace {
@@ -73,19 +53,19 @@ const std::vector<AcceptanceCase> kAcceptance = {
      "Attack", true},
     {"UpAttack2ColliderOff", "Amon",
      [](engine::Object& f, engine::StateMachine& a) {
-       f.AddComponent<StandInDisableColliderAnim>();
+       f.AddComponent<DisableColliderAnim>();
        a.Play("UpAttack2", 0, 0.3f);
      },
      "Attack", false},
     {"UpAttack2ColliderBackOn", "Amon",
      [](engine::Object& f, engine::StateMachine& a) {
-       f.AddComponent<StandInDisableColliderAnim>();
+       f.AddComponent<DisableColliderAnim>();
        a.Play("UpAttack2", 0, 0.65f);
      },
      "Attack", true},
     {"UpAttack2ColliderNotYetOff", "Amon",
      [](engine::Object& f, engine::StateMachine& a) {
-       f.AddComponent<StandInDisableColliderAnim>();
+       f.AddComponent<DisableColliderAnim>();
        a.Play("UpAttack2", 0, 0.1f);
      },
      "Attack", true},
@@ -168,16 +148,31 @@ TEST_F(HurtBox, AnAttackWithoutADataCardIsLoggedAndIgnored) {
 }
 
 TEST_F(HurtBox, AHeldShadowGrabExplodesAndTheHitGoesOn) {
-  engine::Object* grab = runtime.CreateObject("ShadowHandGrab(Clone)", &player().transform());
-  auto* controller = grab->AddComponent<StandInShadowHandGrab>();
+  const auto holdGrab = [&] {
+    engine::Object* grab = runtime.CreateObject("ShadowHandGrab(Clone)", &player().transform());
+    std::string error;
+    grab->AddComponent<ShadowHandGrabController>()->explotion =
+        engine::Assets::LoadTemplate("VantorPrefabs/AttackExplosion", error);
+    return engine::Ref<engine::Object>(grab);
+  };
+  const auto explosions = [&] {
+    int n = 0;
+    for (const auto& o : runtime.objects()) n += o->name == "AttackExplosion(Clone)" ? 1 : 0;
+    return n;
+  };
+  engine::Ref<engine::Object> grab = holdGrab();
   damage().ReceiveHit(*MakeAttack(1, ""));
-  EXPECT_EQ(controller->exploded, 1);
   EXPECT_EQ(damage().Damage, 1.f);
-  // A shadow trap on a fighter that holds a grab explodes it and knocks the fighter over.
+  runtime.Step(kFrame);
+  EXPECT_FALSE(grab) << "the grab exploded";
+  EXPECT_EQ(explosions(), 1);
+  // A shadow trap on a fighter that holds a grab explodes it (once) and knocks the fighter over.
+  grab = holdGrab();
   damage().ReceiveHit(*MakeAttack(1, "ShadowTramp"));
-  EXPECT_EQ(controller->exploded, 3);  // the acceptance test, then the reaction
   EXPECT_EQ(State(&player()), "hitBackFlip");
-  runtime.DestroyImmediately(grab);
+  runtime.Step(kFrame);
+  EXPECT_FALSE(grab);
+  EXPECT_EQ(explosions(), 2) << "one explosion for the acceptance test and the reaction together";
   damage().ReceiveHit(*MakeAttack(1, "ShadowTramp"));
   EXPECT_EQ(State(&player()), "ShadowTrampDamage");
 }

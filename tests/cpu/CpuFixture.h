@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "attacks/ClassicShields.h"
 #include "core/DamageOnCollision.h"
 #include "core/FighterFixture.h"
 #include "cpu/AI.h"
@@ -85,42 +86,13 @@ class CpuFixture : public FighterFixture {
     asked.clear();
   }
 
-  // Raises or lowers a side-shield flag of the water fighter's shield component on `fighter`,
-  // adding the component first. Until the shield component exists in the game, a stand-in of the
-  // same name carries the two flags.
+  // Raises or lowers a side-shield flag ("LeftShieldOn", "RightShieldOn") of the water
+  // fighter's shield component on `fighter`, adding the component first when it lacks one.
   static void SetShieldFlag(engine::Object* fighter, const std::string& flag, bool value) {
-    const engine::ClassInfo* info = engine::Registry::Find("WaterShieldController");
-    if (!info) {
-      engine::ClassInfo standIn;
-      standIn.name = "WaterShieldController";
-      standIn.type = typeid(ShieldStandIn);
-      standIn.create = [] { return std::make_unique<ShieldStandIn>(); };
-      for (auto member : {&ShieldStandIn::LeftShieldOn, &ShieldStandIn::RightShieldOn}) {
-        engine::FieldInfo f;
-        f.name = member == &ShieldStandIn::LeftShieldOn ? "LeftShieldOn" : "RightShieldOn";
-        f.typeName = "bool";
-        f.set = [member](engine::Component& c, const nlohmann::json& v, engine::LoadContext&, std::string&) {
-          static_cast<ShieldStandIn&>(c).*member = v.get<bool>();
-          return true;
-        };
-        f.get = [member](const engine::Component& c) {
-          return nlohmann::json(static_cast<const ShieldStandIn&>(c).*member);
-        };
-        standIn.fields.push_back(std::move(f));
-      }
-      engine::Registry::Add(std::move(standIn));
-      info = engine::Registry::Find("WaterShieldController");
-    }
-    ASSERT_NE(info, nullptr);
-    engine::Component* shield = nullptr;
-    for (const auto& c : fighter->components())
-      if (c->className() == "WaterShieldController") shield = c.get();
-    if (!shield) shield = fighter->AddComponent(info->create());
-    engine::PlainValueContext ctx;
-    std::string error;
-    const engine::FieldInfo* field = info->FindField(flag);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(field->set(*shield, nlohmann::json(value), ctx, error)) << error;
+    auto* shields = fighter->GetComponent<WaterShieldController>();
+    if (!shields) shields = fighter->AddComponent<WaterShieldController>();
+    ASSERT_TRUE(flag == "LeftShieldOn" || flag == "RightShieldOn") << flag;
+    (flag == "LeftShieldOn" ? shields->LeftShieldOn : shields->RightShieldOn) = value;
   }
 
   engine::Object* player = nullptr;
@@ -128,12 +100,6 @@ class CpuFixture : public FighterFixture {
   Moves moves;
   std::deque<int> script;
   std::vector<std::pair<int, int>> asked;
-
- private:
-  struct ShieldStandIn : engine::Component {
-    bool LeftShieldOn = false;
-    bool RightShieldOn = false;
-  };
 };
 
 }  // namespace testing

@@ -327,13 +327,62 @@ def any_state():
            [{"to": "hit1", "conditions": [cond("Hit", "trigger")], "duration": 0.05}]
 
 
+# --- element shields and powers ---
+# The block state raises the element shield and lowers it when left (but not into "BlockHit");
+# the states that end a block at once lower it ("Movement" included, so that a block that ended
+# through "BlockHit" is lowered too). Per element: the water fighter's own hits end its ice prison,
+# the leaf fighter's side kicks lash the whip, the light fighter's attacks light the sword, and
+# the specials reach their moment (the grass healing, the shadow hold).
+SHIELD_OFF_STATES = ("Movement", "hit1", "hit2", "Fall 3", "Falling", "Freeze", "PrisonFree", "dizzy",
+                     "Special", "Awakening")
+ELEMENT_HOOKS = {
+    "Water": {name: [{"type": "DestroyIcePrison"}] for name in ("hit1", "hit2", "Fall 3", "Falling")},
+    "Leaf": {"LeftAttack": [{"type": "WhipBehavior", "fields": {"left": True}}, {"type": "WhipOff"}],
+             "RightAttack": [{"type": "WhipBehavior"}, {"type": "WhipOff"}]},
+    "Light": {name: [{"type": "LightSword", "fields": {"sword": True}}] for name in ATTACKS["Light"]},
+}
+ELEMENT_EVENTS = {
+    "Leaf": {"Special": [event(1.0, "StartSpecialAtk")]},
+    "Shadow": {"Special": [event(0.6, "ShowHandFX"), event(0.8, "StopEnemy")], "BlockHit": [event(0, "ShadowBlockHit")],
+               "roll": [event(0, "ShadowFloorFX")]},
+}
+
+# Attack states whose clip creates an element power instead of the element's attack
+# (../../templates/VantorPrefabs/build_powers.py writes these templates).
+ELEMENT_SPAWNS = {
+    "Earth": {"DownAttack": "EarthPrison"},
+    "Water": {"DownAttack": "IcePrison", "LeftAttack2": "WaterShieldLeft", "RightAttack2": "WaterShieldRight"},
+}
+
+
+def with_powers(element, states):
+    for s in states:
+        power = ELEMENT_SPAWNS.get(element, {}).get(s["name"])
+        if power:
+            for e in s["events"]:
+                if e["method"] in ("CreateAttack", "CreateKickAttack"):
+                    e["method"], e["template"] = "CreateAttack", "VantorPrefabs/" + power
+        hooks = list(s.get("hooks", []))
+        if s["name"] == "Block":
+            hooks.insert(0, {"type": "StopBlocking"})
+        if s["name"] in SHIELD_OFF_STATES:
+            hooks.append({"type": "ForceShieldOff"})
+        hooks += ELEMENT_HOOKS.get(element, {}).get(s["name"], [])
+        if hooks:
+            s["hooks"] = hooks
+        events = s.get("events", []) + ELEMENT_EVENTS.get(element, {}).get(s["name"], [])
+        if events:
+            s["events"] = sorted(events, key=lambda e: e["time"])
+    return states
+
+
 def machine(element):
     return {
         "parameters": [{"name": n, "type": k} for n, k in PARAMETERS],
         "layers": [{
             "name": "Base",
             "entry": "Movement",
-            "states": [movement_state()] + attack_states(element) + shared_states(),
+            "states": with_powers(element, [movement_state()] + attack_states(element) + shared_states()),
             "anyState": any_state(),
         }],
     }
