@@ -44,6 +44,18 @@ void CpuBattleReport::Fall(const std::string& fighter, double seconds, int clock
         Points(hostPoints, guestPoints));
 }
 
+void CpuBattleReport::Shield(const std::string& fighter, double seconds) {
+  Write("shield " + fighter + " raised at " + Seconds(seconds));
+}
+
+void CpuBattleReport::Prison(const std::string& prison, const std::string& what, double seconds) {
+  Write("prison " + prison + " " + what + " at " + Seconds(seconds));
+}
+
+void CpuBattleReport::Caught(const std::string& fighter, double seconds) {
+  Write("prison catches " + fighter + " at " + Seconds(seconds));
+}
+
 void CpuBattleReport::End(const std::optional<std::string>& winner, int hostPoints, int guestPoints,
                           double seconds) {
   Write("end " + (winner ? "winner " + *winner : std::string("draw")) + ", " + Points(hostPoints, guestPoints) +

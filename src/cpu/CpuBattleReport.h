@@ -4,6 +4,10 @@
 // shown ("m:ss"); points are the host side's and the guest side's falls of the other side.
 //   cpu-vs-cpu: GO! Sora(Clone) (host side) against Amon(Clone) (guest side)
 //   cpu-vs-cpu: fall Amon(Clone) (guest side) at 42.35 s, clock 4:18, points host 1 guest 0
+//   cpu-vs-cpu: shield Sora(Clone) (host side) raised at 12.40 s
+//   cpu-vs-cpu: prison EarthPrison(Clone) (guest side) closes at 20.10 s
+//   cpu-vs-cpu: prison catches Sora(Clone) (host side) at 20.02 s
+//   cpu-vs-cpu: prison EarthPrison(Clone) (guest side) bursts at 22.75 s
 //   cpu-vs-cpu: end winner Sora(Clone) (host side), points host 3 guest 1, at 97.20 s
 //   cpu-vs-cpu: end draw, points host 0 guest 0, at 304.00 s
 //   cpu-vs-cpu: reward 5 crystals, rank C, wallet 5
@@ -26,6 +30,12 @@ class CpuBattleReport {
   // `host` and `guest` name the fighters with their side, as Fighter() makes them.
   void Go(const std::string& host, const std::string& guest);
   void Fall(const std::string& fighter, double seconds, int clockSeconds, int hostPoints, int guestPoints);
+  // A fighter raised its element shield.
+  void Shield(const std::string& fighter, double seconds);
+  // A prison `closes`, `opens` or `bursts`; `what` is the verb.
+  void Prison(const std::string& prison, const std::string& what, double seconds);
+  // A prison caught `fighter`.
+  void Caught(const std::string& fighter, double seconds);
   // No winner: a draw.
   void End(const std::optional<std::string>& winner, int hostPoints, int guestPoints, double seconds);
   // The battle ended without a results panel: nothing was paid.

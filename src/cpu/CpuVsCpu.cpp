@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "attacks/GameEvents.h"
+#include "attacks/PrisonController.h"
+#include "attacks/ShieldHooks.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/Counter.h"
 #include "core/DesktopInputs.h"
@@ -64,6 +67,7 @@ void CpuVsCpu::OnFrame() {
   }
   if (!goListening_) ListenForGo();
   if (!resultsListening_) ListenForResults();
+  if (!prisonListening_) ListenForCatches();
   KeepPlayerDriversOff();
   if (decided_ && Now() - decidedAt_ > kResultsWait) {
     engine::Log::Warning("CPU against CPU: no results followed the end of the battle");
@@ -76,6 +80,9 @@ void CpuVsCpu::OnFrame() {
 void CpuVsCpu::OnDestroyed() {
   for (auto& remove : unsubscribe_) remove();
   unsubscribe_.clear();
+  if (GameEvents* events = GameEvents::i.get(); events && prisonListening_)
+    events->OnPlayerPrisonTrap.Remove(*this, &CpuVsCpu::OnPrisonTrap);
+  prisonListening_ = false;
 }
 
 bool CpuVsCpu::TrySetUp() {
@@ -119,8 +126,42 @@ bool CpuVsCpu::TrySetUp() {
   if (auto* layout = runtime().FindObjectOfType<JoystickSettings>(true)) controls_ = &layout->object();
   ListenForGo();
   ListenForResults();
+  ListenForPowers();
   KeepPlayerDriversOff();
   return true;
+}
+
+void CpuVsCpu::ListenForPowers() {
+  engine::Ref<CpuVsCpu> self(this);
+  const engine::ListenerId shield = StopBlocking::onShieldRaised.AddListener([self](engine::Object& fighter) {
+    if (!self || self->finished_ || !self->go_) return;
+    if (&fighter != self->host_.get() && &fighter != self->guest_.get()) return;
+    self->report_.Shield(CpuBattleReport::Fighter(fighter.name, self->IsHost(&fighter)), self->Now() - self->goAt_);
+  });
+  const engine::ListenerId prison =
+      PrisonController::onPrisonEvent.AddListener([self](engine::Object& o, std::string_view what) {
+        if (!self || self->finished_ || !self->go_) return;
+        self->report_.Prison(CpuBattleReport::Fighter(o.name, o.layer == HostPlayer::kLayer), std::string(what),
+                             self->Now() - self->goAt_);
+      });
+  unsubscribe_.push_back([shield, prison] {
+    StopBlocking::onShieldRaised.RemoveListener(shield);
+    PrisonController::onPrisonEvent.RemoveListener(prison);
+  });
+  ListenForCatches();
+}
+
+void CpuVsCpu::ListenForCatches() {
+  GameEvents* events = GameEvents::i.get();
+  if (!events) return;
+  events->OnPlayerPrisonTrap.Add(*this, &CpuVsCpu::OnPrisonTrap);
+  prisonListening_ = true;
+}
+
+void CpuVsCpu::OnPrisonTrap(int layer) {
+  if (finished_ || !go_) return;
+  engine::Object* fighter = host_ && host_->layer == layer ? host_.get() : guest_.get();
+  if (fighter) report_.Caught(CpuBattleReport::Fighter(fighter->name, IsHost(fighter)), Now() - goAt_);
 }
 
 void CpuVsCpu::ListenForGo() {

@@ -9,7 +9,8 @@
 // fighter, the on-screen controls with the game pad, and the special button.
 //
 // The battle runs by its own rules to its end (final fall, draw, or the clock's time-out), and the
-// component reports through a CpuBattleReport: "GO!", every fall, the end and the reward. Once the
+// component reports through a CpuBattleReport: "GO!", every fall, every raised element shield,
+// what the prisons do (closing, catching, opening, bursting), the end and the reward. Once the
 // results have paid the reward the app is asked to quit. If no results panel follows the end
 // within kResultsWait seconds, the end is reported without a reward and the app quits as well; a
 // battle whose fighters do not appear within kSetUpWait seconds is reported as failed.
@@ -58,6 +59,10 @@ class CpuVsCpu : public engine::Component {
   void ListenForResults();
   void OnGo();
   void OnFall(engine::Object& fighter);
+  void ListenForPowers();
+  void ListenForCatches();
+  // The battle event of a prison's catch (the caught fighter's layer).
+  void OnPrisonTrap(int layer);
   void OnDecided(engine::Object* winner);
   void OnResults();
   void ReportEnd();
@@ -75,6 +80,7 @@ class CpuVsCpu : public engine::Component {
   bool fightersReady_ = false;
   bool goListening_ = false;
   bool resultsListening_ = false;
+  bool prisonListening_ = false;
   bool go_ = false;
   bool decided_ = false;
   bool finished_ = false;

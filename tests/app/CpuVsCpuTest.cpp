@@ -85,6 +85,8 @@ const std::regex kFall(
     R"(cpu-vs-cpu: fall (Sora|Amon)\(Clone\) \((host|guest) side\) at \d+\.\d\d s, clock \d+:\d\d, points host (\d+) guest (\d+))");
 const std::regex kEnd(
     R"(cpu-vs-cpu: end (winner (Sora|Amon)\(Clone\) \((host|guest) side\)|draw), points host (\d+) guest (\d+), at (\d+\.\d\d) s)");
+const std::regex kPower(
+    R"(cpu-vs-cpu: (shield \w+\(Clone\) \((host|guest) side\) raised|prison \w+\(Clone\) \((host|guest) side\) (closes|opens|bursts)|prison catches \w+\(Clone\) \((host|guest) side\)) at \d+\.\d\d s)");
 const std::regex kReward(R"(cpu-vs-cpu: reward (\d+) crystals, rank ([A-F]|S), wallet (\d+))");
 
 TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
@@ -97,7 +99,12 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   std::smatch m;
   EXPECT_TRUE(std::regex_match(a.lines.front(), kGo)) << a.lines.front();
   int hostFalls = 0, guestFalls = 0;
+  int shields = 0;
   for (size_t k = 1; k + 2 < a.lines.size(); ++k) {
+    if (std::regex_match(a.lines[k], kPower)) {
+      shields += a.lines[k].find(" raised at ") != std::string::npos ? 1 : 0;
+      continue;
+    }
     ASSERT_TRUE(std::regex_match(a.lines[k], m, kFall)) << a.lines[k];
     (m[2] == "host" ? hostFalls : guestFalls) += 1;
     // Each fall line carries the points with that fall counted (a fall scores for the other side).
@@ -105,6 +112,7 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
     EXPECT_EQ(std::stoi(m[4]), hostFalls) << a.lines[k];
     EXPECT_EQ(m[1] == "Sora", m[2] == "host") << a.lines[k];
   }
+  EXPECT_GT(shields, 0) << "the CPUs block with their element shields";
   const std::string& end = a.lines[a.lines.size() - 2];
   ASSERT_TRUE(std::regex_match(end, m, kEnd)) << end;
   const int hostPoints = std::stoi(m[4]);
@@ -149,6 +157,49 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   const RunResult b = RunSeededBattle(second, "7");
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.lines, b.lines);
+}
+
+// Seeded battles at the CPU level that blocks and uses specials ("CpuMode" 4), one pairing per
+// couple of elements so that all seven fight: every battle ends and is paid, the CPUs raise their
+// element shields, and the earth and ice prisons close and burst.
+TEST(CpuVsCpuApp, EveryElementPairingAtTheFullCpuLevelEndsWithShieldsAndPrisons) {
+  struct Pairing {
+    const char* host;
+    const char* guest;
+    const char* seed;
+    bool prisons;
+  };
+  const std::vector<Pairing> pairings = {
+      {"Sora", "Amon", "2", false}, {"Eliot", "Diana", "1", true}, {"Agata", "Raven", "2", false},
+      {"Maya", "Vinea", "1", true}};
+  int shields = 0;
+  for (const Pairing& p : pairings) {
+    SCOPED_TRACE(std::string(p.host) + " against " + p.guest);
+    testsupport::TempDir dir;
+    engine::Settings::Open(dir.path() / "settings.json");
+    engine::Settings::SetInt("Timer", kTestTimer);
+    engine::Settings::SetString("Character", p.host);
+    engine::Settings::SetString("CharacterCPU", p.guest);
+    engine::Settings::SetInt("CpuMode", 4);
+    engine::Settings::OpenInMemory();
+    const RunResult r =
+        RunVantor({"--headless", "--scene", "5", "--seed", p.seed, "--cpu-vs-cpu", "--data-dir", dir.path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.lines.size(), 3u) << r.out;
+    EXPECT_TRUE(std::regex_match(r.lines.back(), kReward)) << r.lines.back();
+    int closes = 0, bursts = 0;
+    for (const std::string& line : r.lines) {
+      if (!std::regex_match(line, kPower) && line.find(" raised at ") != std::string::npos) ADD_FAILURE() << line;
+      shields += line.find(" raised at ") != std::string::npos ? 1 : 0;
+      closes += line.find(") closes at ") != std::string::npos ? 1 : 0;
+      bursts += line.find(") bursts at ") != std::string::npos ? 1 : 0;
+    }
+    if (p.prisons) {
+      EXPECT_GT(closes, 0) << r.out;
+      EXPECT_GT(bursts, 0) << r.out;
+    }
+  }
+  EXPECT_GT(shields, 0) << "the CPUs block with their element shields";
 }
 
 TEST(CpuVsCpuApp, CommandLineAcceptsTheSwitchOnlyForTheBattleScene) {
