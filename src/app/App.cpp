@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/Scenes.h"
 #include "cpu/CpuVsCpu.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -92,8 +93,8 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     std::cerr << "vantor: " << e.what() << "\n" << cli.help();
     return 2;
   }
-  if (options.cpuVsCpu && options.scene && *options.scene != CpuVsCpu::kBattleScene) {
-    std::cerr << "vantor: --cpu-vs-cpu plays the battle scene: use --scene " << CpuVsCpu::kBattleScene
+  if (options.cpuVsCpu && options.scene && *options.scene != SceneIndex(Scene::Battle)) {
+    std::cerr << "vantor: --cpu-vs-cpu plays the battle scene: use --scene " << SceneIndex(Scene::Battle)
               << " or no --scene (got --scene " << *options.scene << ")\n"
               << cli.help();
     return 2;
@@ -122,7 +123,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
 
   engine::Runtime runtime;
   auto& scenes = engine::SceneManager::Get();
-  if (!scenes.LoadScene(0)) return 1;
+  if (!scenes.LoadScene(SceneIndex(Scene::Boot))) return 1;
   engine::Ref<CpuVsCpu> cpuBattle;
   if (options.cpuVsCpu) {
     cpuBattle = CpuVsCpu::OpenBattle(runtime, &std::cout);

@@ -4,6 +4,7 @@
 #include "core/LerpManager.h"
 #include "core/LevelChanger.h"
 #include "core/ModeWidgets.h"
+#include "core/Scenes.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
 #include "online/BattleUIManager.h"
@@ -41,7 +42,7 @@ void ExitMenu::PlayAgain() {
 }
 
 void ExitMenu::MainMenu() {
-  if (LevelChanger::i) LevelChanger::i->FadeToLevel(1);
+  if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::StartMenu));
 }
 
 ENGINE_REFLECT(ExitMenu) {

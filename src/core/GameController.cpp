@@ -20,6 +20,7 @@
 #include "core/MobileInputs.h"
 #include "core/ModeWidgets.h"
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/Score.h"
 #include "core/StatsController.h"
 #include "cpu/AIToggle.h"
@@ -113,7 +114,7 @@ void GameController::OnCreated() {
   }
   if (mp::Active().IsConnected() && OnlineManager::i) {
     online = true;
-    OnlineManager::i->SetPlayerScene(5);
+    OnlineManager::i->SetPlayerScene(SceneIndex(Scene::Battle));
     CopyRoomSetting(*OnlineManager::i, "GameSpeed", 0, 2);
     CopyRoomSetting(*OnlineManager::i, "Stage", 0, kStageCount - 1);
     CopyRoomSetting(*OnlineManager::i, "Timer", 0, Score::kMaxTime);
@@ -238,11 +239,11 @@ void GameController::Restart() {
   if (CurrentGameMode() == GameMode::Tournament)
     LevelChanger::i->FadeToLevel(draw ? 5 : 6);
   else
-    LevelChanger::i->FadeToLevel(4);
+    LevelChanger::i->FadeToLevel(SceneIndex(Scene::Selection));
 }
 
 void GameController::MainMenu() {
-  if (LevelChanger::i) LevelChanger::i->FadeToLevel(1);
+  if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::StartMenu));
 }
 
 void GameController::quitGame() { engine::Application::Quit(); }
@@ -479,7 +480,7 @@ void GameController::OnlineRestart() {
   if (online && online->IsPlayer1()) mp::Active().SetLocalPlayerProperty("Loading", 1);
   if (online && mp::Active().IsMasterClient()) mp::Active().DestroyAll();
   if (!LevelChanger::i) return;
-  LevelChanger::i->FadeToLevel(online && online->IsSpectator() ? 10 : 4);
+  LevelChanger::i->FadeToLevel(SceneIndex(online && online->IsSpectator() ? Scene::Spectator : Scene::Selection));
 }
 
 void GameController::SetupCharacters(bool isHost) {

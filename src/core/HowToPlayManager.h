@@ -6,7 +6,6 @@ namespace vantor {
 
 class HowToPlayManager : public engine::Component {
  public:
-  static constexpr int kSelectionScene = 4;
   void Continue();
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/LoadingScreen.h"
+#include "core/Scenes.h"
 #include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/app/Application.h"
@@ -16,12 +17,6 @@
 namespace vantor {
 
 engine::Ref<LevelChanger> LevelChanger::i;
-
-namespace {
-constexpr int kHowToPlayScene = 3;
-constexpr int kSelectionScene = 4;
-constexpr int kStartMenuScene = 1;
-}  // namespace
 
 void LevelChanger::OnCreated() {
   if (!ClaimInstance(i, this)) return;
@@ -54,10 +49,10 @@ void LevelChanger::FadeToLevel(int levelIndex) {
   }
   loadingScreen->loading = true;
   levelToLoad = levelIndex;
-  if (levelIndex == kHowToPlayScene) {
+  if (levelIndex == SceneIndex(Scene::HowToPlay)) {
     if (SystemManager* state = SystemManager::i.get()) {
       if (state->howToPlayShowed)
-        levelToLoad = kSelectionScene;
+        levelToLoad = SceneIndex(Scene::Selection);
       else
         state->howToPlayShowed = true;
     }
@@ -92,7 +87,7 @@ void LevelChanger::MainMenu() {
   if (OnlineManager::IsConnectedToService())
     OnlineManager::DisconnectFromService();
   else
-    FadeToLevel(kStartMenuScene);
+    FadeToLevel(SceneIndex(Scene::StartMenu));
 }
 
 void LevelChanger::Disconnect() {

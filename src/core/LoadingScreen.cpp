@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/LevelChanger.h"
+#include "core/Scenes.h"
 #include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
@@ -48,8 +49,8 @@ void LoadingScreen::StartLoading(int scene) {
 engine::Routine LoadingScreen::LoadScene(int scene) {
   if (vsText) vsText->SetActive(false);
   const bool serviceConnected = OnlineManager::IsConnectedToService();
-  const bool offlineBattle = scene == kBattleScene && !serviceConnected;
-  if (scene == kBattleScene && serviceConnected && CloudController::i && CloudController::i->IsConnected()) {
+  const bool offlineBattle = scene == SceneIndex(Scene::Battle) && !serviceConnected;
+  if (scene == SceneIndex(Scene::Battle) && serviceConnected && CloudController::i && CloudController::i->IsConnected()) {
     if (vsText) vsText->SetActive(true);
     const SystemManager* state = SystemManager::i.get();
     if (hostText) hostText->text = state && state->qvPlayer.username ? *state->qvPlayer.username : std::string();

@@ -24,7 +24,6 @@ class LoadingScreen : public engine::Component {
  public:
   static engine::Ref<LoadingScreen> i;
 
-  static constexpr int kBattleScene = 5;
   static constexpr float kTutorialSeconds = 1.95f;
   static constexpr float kStepSeconds = 0.02f;
   static constexpr float kStartSpeed = 0.0005f;

@@ -7,6 +7,7 @@
 #include "core/LoadingScreen.h"
 #include "core/Notifications.h"
 #include "core/ResultsController.h"
+#include "core/Scenes.h"
 #include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
@@ -118,7 +119,7 @@ void TournamentController::PayTournament(int fee) {
   }
   CrystalsNotification::i->SpendCrystals(static_cast<float>(fee));
   Reset();
-  if (LevelChanger::i) LevelChanger::i->FadeToLevel(kSelectionScene);
+  if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::Selection));
   system->ChangePlayingMode(static_cast<int>(GameMode::Tournament));
   if (Notifications::i) Notifications::i->Remove();
   engine::Settings::SetInt(kTourneyTimesKey, engine::Settings::GetInt(kTourneyTimesKey, 0) + 1);

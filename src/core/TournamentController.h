@@ -25,7 +25,6 @@ class TournamentController : public engine::Component {
   static engine::Ref<TournamentController> i;
 
   static constexpr int kCompetitors = 8;
-  static constexpr int kSelectionScene = 4;
   static constexpr float kNoticeSeconds = 5.f;
   static constexpr const char* kNoCrystalsNotice = "You need more crystals";
   static constexpr const char* kTourneyTimesKey = "TourneyTimes";

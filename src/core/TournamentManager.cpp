@@ -6,6 +6,7 @@
 #include "attacks/RotateSelf.h"
 #include "core/LevelChanger.h"
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/SingleInstance.h"
 #include "core/TournamentController.h"
 #include "engine/core/Log.h"
@@ -244,7 +245,7 @@ void TournamentManager::GoToBattle() {
   }
   engine::Settings::SetInt("Stage", state->stage);
   if (LevelChanger::i)
-    LevelChanger::i->FadeToLevel(kBattleScene);
+    LevelChanger::i->FadeToLevel(SceneIndex(Scene::Battle));
   else
     engine::Log::Error("Tournament board: no scene changer; the battle does not open");
   state->battle += 1;

@@ -36,7 +36,6 @@ class TournamentManager : public engine::Component {
 
   static constexpr int kPlayer = 1;          // the player's competitor number
   static constexpr int kChampionRound = 6;
-  static constexpr int kBattleScene = 5;
   static constexpr int kRandomStage = 7;
   static constexpr int kPlayAgainFee = 50;
   static constexpr float kSunSpeed = 0.2f;

@@ -15,6 +15,7 @@
 #include "core/JoystickSettings.h"
 #include "core/MobileInputs.h"
 #include "core/ResultsController.h"
+#include "core/Scenes.h"
 #include "core/Score.h"
 #include "core/ScoreController.h"
 #include "core/SystemManager.h"
@@ -42,7 +43,7 @@ CpuVsCpu* CpuVsCpu::OpenBattle(engine::Runtime& runtime, std::ostream* out) {
     state->mode = GameMode::SinglePlayer;
   else
     engine::Log::Warning("CPU against CPU: no global state; the battle opens in the current mode");
-  if (!runtime.GetSystem<engine::SceneManager>().LoadScene(kBattleScene)) return nullptr;
+  if (!runtime.GetSystem<engine::SceneManager>().LoadScene(SceneIndex(Scene::Battle))) return nullptr;
   engine::Object* holder = runtime.CreateObject("CpuVsCpu");
   auto* self = holder->AddComponent<CpuVsCpu>();
   self->SetOutput(out);

@@ -34,7 +34,6 @@ class AI;
 
 class CpuVsCpu : public engine::Component {
  public:
-  static constexpr int kBattleScene = 5;
   static constexpr double kSetUpWait = 10.0;
   static constexpr double kResultsWait = 10.0;
 

@@ -6,6 +6,7 @@
 #include "core/LevelChanger.h"
 #include "core/ModeWidgets.h"
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/TournamentController.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Log.h"
@@ -168,7 +169,7 @@ void SelectionController::start() {
 
   const bool connected = OnlineManager::IsConnectedToService();
   if (InMode(GameMode::Online) && !connected) {
-    if (LevelChanger::i) LevelChanger::i->FadeToLevel(kStartMenuScene);
+    if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::StartMenu));
     if (Notifications::i) Notifications::i->Log("Connection Lost", 10.f, "info");
     return;
   }
@@ -194,7 +195,7 @@ void SelectionController::start() {
   }
 
   if (InMode(GameMode::Tournament)) {
-    if (LevelChanger::i) LevelChanger::i->FadetoLevelDelay(kTournamentBoardScene, kSceneDelay);
+    if (LevelChanger::i) LevelChanger::i->FadetoLevelDelay(SceneIndex(Scene::Tournament), kSceneDelay);
     if (StagesManager::i) StagesManager::i->actualStage = engine::Random::Range(0, StagesManager::kRandomStage);
     if (TournamentController::i)
       TournamentController::i->Reset();
@@ -221,7 +222,7 @@ void SelectionController::GoToBattle() {
   if (inBattle) return;
   if (OnlineManager::IsConnectedToService()) return;  // the online handshake loads the battle
   if (LevelChanger::i)
-    LevelChanger::i->FadetoLevelDelay(kBattleScene, kSceneDelay);
+    LevelChanger::i->FadetoLevelDelay(SceneIndex(Scene::Battle), kSceneDelay);
   else
     engine::Log::Warning("SelectionController: no scene changer; the battle is not loaded");
   inBattle = true;

@@ -28,10 +28,6 @@ class SelectionController : public engine::Component {
  public:
   static engine::Ref<SelectionController> i;
 
-  static constexpr int kScene = 4;
-  static constexpr int kStartMenuScene = 1;
-  static constexpr int kBattleScene = 5;
-  static constexpr int kTournamentBoardScene = 6;
   static constexpr float kSceneDelay = 1.7f;
   static constexpr const char* kDefaultCharacter = "Sora";
   static constexpr const char* kDefaultCharacterCPU = "Amon";

@@ -1,6 +1,7 @@
 #include "frontend/SharingManager.h"
 
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/TransladeController.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,7 @@ void ReportShared(engine::Runtime& runtime) {
   Notifications* notices = Notifications::i.get();
   if (!notices) return;
   auto* scenes = runtime.FindSystem<engine::SceneManager>();
-  if (scenes && scenes->activeSceneIndex() == SharingManager::kLobbyScene)
+  if (scenes && scenes->activeSceneIndex() == SceneIndex(Scene::Lobby))
     notices->Log(Entry("Online_Text_WaitingForYourFriendToJoinTheGame", "Waiting for your friend to join the game"),
                  SharingManager::kLobbyNoticeSeconds, "success");
   else

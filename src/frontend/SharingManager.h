@@ -48,7 +48,6 @@ class SharingManager : public engine::Component {
   static constexpr float kShareDelay = 0.02f;
   static constexpr float kLobbyNoticeSeconds = 15.f;
   static constexpr float kThanksNoticeSeconds = 5.f;
-  static constexpr int kLobbyScene = 2;
   // Longest private-match code passed on to the share sheet.
   static constexpr size_t kMaxCodeLength = 64;
 

@@ -6,6 +6,7 @@
 #include "core/LevelChanger.h"
 #include "core/LoadingScreen.h"
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "core/TournamentController.h"
 #include "engine/app/Application.h"
@@ -73,7 +74,7 @@ void StarMenuManager::OnDestroyed() {
   listening_ = false;
 }
 
-void StarMenuManager::OnConnectedToMaster() { FadeTo(kLobbyScene); }
+void StarMenuManager::OnConnectedToMaster() { FadeTo(SceneIndex(Scene::Lobby)); }
 
 void StarMenuManager::ShowVersion() {
   if (!version) return;
@@ -121,7 +122,7 @@ void StarMenuManager::PlayBurrowix() {
 void StarMenuManager::GoToScene(int scene) { FadeTo(scene); }
 
 void StarMenuManager::StartMode(int mode) {
-  FadeTo(kHowToPlayScene);
+  FadeTo(SceneIndex(Scene::HowToPlay));
   SetMode(static_cast<GameMode>(mode));
   if (Notifications* notices = Notifications::i.get()) notices->Remove();
 }
@@ -152,7 +153,7 @@ void StarMenuManager::CheckConnection() {
   if (blockButtons) blockButtons->SetActive(false);
 }
 
-void StarMenuManager::GoToLocalMultiplayer() { FadeTo(kLanScene); }
+void StarMenuManager::GoToLocalMultiplayer() { FadeTo(SceneIndex(Scene::Lan)); }
 
 ENGINE_REFLECT(StarMenuManager) {
   Field("tourneyAlert", &StarMenuManager::tourneyAlert);

@@ -21,9 +21,6 @@ class RotateSelf;
 
 class StarMenuManager : public engine::Component {
  public:
-  static constexpr int kLobbyScene = 2;
-  static constexpr int kHowToPlayScene = 3;
-  static constexpr int kLanScene = 11;
   static constexpr float kConnectCheckSeconds = 10.f;
 
   engine::Ref<engine::Object> tourneyAlert;

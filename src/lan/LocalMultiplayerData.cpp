@@ -1,5 +1,6 @@
 #include "lan/LocalMultiplayerData.h"
 
+#include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/reflect/Reflection.h"
 
@@ -24,7 +25,7 @@ void LocalMultiplayerData::SetGuestScene(int scene) {
 
 void LocalMultiplayerData::CheckScenes() {
   if (guestScene == hostScene) onPlayersInSameScene.Invoke();
-  if (hostScene == kBattleScene && guestScene == kBattleScene) onPlayersReachBattleScene.Invoke();
+  if (hostScene == SceneIndex(Scene::Battle) && guestScene == SceneIndex(Scene::Battle)) onPlayersReachBattleScene.Invoke();
 }
 
 ENGINE_REFLECT(LocalMultiplayerData) {

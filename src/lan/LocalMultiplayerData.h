@@ -10,7 +10,6 @@ namespace vantor {
 
 class LocalMultiplayerData : public engine::Component {
  public:
-  static constexpr int kBattleScene = 5;
 
   int stage = 0;
   int gameSpeed = 0;

@@ -7,7 +7,6 @@ namespace vantor {
 
 class LocalMultiplayerManager : public engine::Component {
  public:
-  static constexpr int kStartMenuScene = 1;
   void GoToMainMenu();
 };
 

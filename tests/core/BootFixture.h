@@ -13,6 +13,7 @@
 #include "core/LevelChanger.h"
 #include "core/LoadingScreen.h"
 #include "core/PlayerRecordFile.h"
+#include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/core/Random.h"
 #include "engine/app/Facilities.h"

@@ -9,6 +9,7 @@
 #include "core/CharactersManager.h"
 #include "core/LevelChanger.h"
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/TournamentController.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
@@ -221,7 +222,7 @@ TEST_F(SelectionScreen, StartWritesTheBattleSettingsOfEachMode) {
 
     StepFor(SelectionController::kSceneDelay - 0.1);
     EXPECT_FALSE(changing()) << "nothing is requested before 1.7 s";
-    EXPECT_EQ(activeScene(), SelectionController::kScene);
+    EXPECT_EQ(activeScene(), SceneIndex(Scene::Selection));
     ASSERT_TRUE(StepUntil([&] { return activeScene() == c.scene && !changing(); }, 8.0));
     runtime.DestroyAllImmediately();
   }
@@ -237,7 +238,7 @@ TEST_F(SelectionScreen, ASecondStartAfterAnOfflineStartDoesNothing) {
   Click("Selection/Start");
   EXPECT_EQ(raised, 1) << "the start event is raised on every press";
   EXPECT_EQ(Settings::GetInt("Stage"), 99) << "but the stage is not drawn again";
-  ASSERT_TRUE(StepUntil([&] { return activeScene() == SelectionController::kBattleScene && !changing(); }, 8.0));
+  ASSERT_TRUE(StepUntil([&] { return activeScene() == SceneIndex(Scene::Battle) && !changing(); }, 8.0));
 }
 
 TEST_F(SelectionScreen, AnOnlineStartWithoutAConnectionGoesBackToTheStartMenu) {
@@ -246,7 +247,7 @@ TEST_F(SelectionScreen, AnOnlineStartWithoutAConnectionGoesBackToTheStartMenu) {
   ASSERT_TRUE(Notifications::i);
   EXPECT_EQ(Notifications::i->barText->text, "Connection Lost");
   EXPECT_FALSE(screen->ready);
-  ASSERT_TRUE(StepUntil([&] { return activeScene() == SelectionController::kStartMenuScene && !changing(); }, 8.0));
+  ASSERT_TRUE(StepUntil([&] { return activeScene() == SceneIndex(Scene::StartMenu) && !changing(); }, 8.0));
 }
 
 TEST_F(SelectionScreen, InLanPlayTheScreenOpensOnSoraAndStartOnlyRaisesItsEvent) {
@@ -262,7 +263,7 @@ TEST_F(SelectionScreen, InLanPlayTheScreenOpensOnSoraAndStartOnlyRaisesItsEvent)
   EXPECT_FALSE(screen->ready);
   EXPECT_FALSE(Settings::HasKey("Stage"));
   StepFor(3.0);
-  EXPECT_EQ(activeScene(), SelectionController::kScene);
+  EXPECT_EQ(activeScene(), SceneIndex(Scene::Selection));
   EXPECT_FALSE(changing());
 }
 

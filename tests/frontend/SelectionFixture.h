@@ -9,6 +9,7 @@
 
 #include "core/BootFixture.h"
 #include "core/GameMode.h"
+#include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Object.h"
@@ -27,7 +28,7 @@ class SelectionFixture : public BootFixture {
     runtime.Step(kFrame);
     SystemManager::i->mode = mode;
     if (beforeLoad) beforeLoad();
-    ASSERT_TRUE(scenes().LoadScene(SelectionController::kScene));
+    ASSERT_TRUE(scenes().LoadScene(SceneIndex(Scene::Selection)));
     runtime.Step(kFrame);
     ASSERT_TRUE(SelectionController::i);
     screen = SelectionController::i.get();

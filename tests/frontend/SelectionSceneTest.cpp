@@ -9,6 +9,7 @@
 #include "core/CharactersManager.h"
 #include "core/GameController.h"
 #include "core/LevelChanger.h"
+#include "core/Scenes.h"
 #include "cpu/CPUController.h"
 #include "cpu/CpuMode.h"
 #include "engine/assets/Assets.h"
@@ -28,7 +29,7 @@ using engine::Settings;
 class SelectionScene : public SelectionFixture {};
 
 TEST_F(SelectionScene, TheSceneValidatesWithEveryReferenceResolved) {
-  auto info = engine::Assets::FindScene(SelectionController::kScene);
+  auto info = engine::Assets::FindScene(SceneIndex(Scene::Selection));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->name, "selection");
   std::string error;
@@ -102,8 +103,8 @@ TEST_F(SelectionScene, AHeadlessRunFromBootReachesTheBattleWithTheChosenFighters
   Boot();
   ASSERT_TRUE(StepUntil([&] { return activeScene() == 1 && !changing(); }, 8.0));
   SystemManager::i->mode = GameMode::SinglePlayer;
-  LevelChanger::i->FadeToLevel(SelectionController::kScene);
-  ASSERT_TRUE(StepUntil([&] { return activeScene() == SelectionController::kScene && !changing(); }, 8.0));
+  LevelChanger::i->FadeToLevel(SceneIndex(Scene::Selection));
+  ASSERT_TRUE(StepUntil([&] { return activeScene() == SceneIndex(Scene::Selection) && !changing(); }, 8.0));
   runtime.Step(kFrame);
   ASSERT_TRUE(SelectionController::i);
 
@@ -121,7 +122,7 @@ TEST_F(SelectionScene, AHeadlessRunFromBootReachesTheBattleWithTheChosenFighters
   EXPECT_EQ(Settings::GetString("CharacterCPU"), "Diana");
   EXPECT_EQ(Settings::GetInt("Stage", -1), 2);
 
-  ASSERT_TRUE(StepUntil([&] { return activeScene() == SelectionController::kBattleScene && !changing(); }, 8.0));
+  ASSERT_TRUE(StepUntil([&] { return activeScene() == SceneIndex(Scene::Battle) && !changing(); }, 8.0));
   runtime.Step(kFrame);
   ASSERT_TRUE(GameController::i);
   ASSERT_TRUE(GameController::i->MainCharacter);

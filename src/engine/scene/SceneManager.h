@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Scenes.h"
 #include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
 
