@@ -23,18 +23,11 @@ AttacksManager::AttackList& AttacksManager::ListOfAttackLayer(int layer) {
   return layer == kHostLayer ? MainCharAttacks : OpponentAttacks;
 }
 
-namespace {
-engine::Object* HostFighter() { return HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr; }
-engine::Object* GuestFighter() { return GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr; }
-}  // namespace
-
 engine::Object* AttacksManager::OwnerFighter(int attackLayer) {
   return attackLayer == kHostLayer ? HostFighter() : GuestFighter();
 }
 
-engine::Object* AttacksManager::OpposingFighter(int attackLayer) {
-  return attackLayer == kHostLayer ? GuestFighter() : HostFighter();
-}
+engine::Object* AttacksManager::OpposingFighter(int attackLayer) { return OpponentOfLayer(attackLayer); }
 
 void AttacksManager::Add(engine::Object& attack) {
   AttackList& list = ListOfAttackLayer(attack.layer);

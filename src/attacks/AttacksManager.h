@@ -25,8 +25,6 @@ namespace vantor {
 class AttacksManager : public engine::Component {
  public:
   static engine::Ref<AttacksManager> i;
-  static constexpr int kHostLayer = 9;
-  static constexpr int kGuestLayer = 8;
 
   using AttackList = std::vector<engine::Ref<engine::Object>>;
 

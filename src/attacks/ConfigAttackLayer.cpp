@@ -4,6 +4,7 @@
 #include "attacks/DestroyOnCollision.h"
 #include "attacks/SummonOnCollision.h"
 #include "core/GameController.h"
+#include "core/Sides.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
@@ -16,8 +17,8 @@ void ConfigAttackLayer::OnCreated() {
   // A copy another client owns: an attack is created by the client of the fighter it is aimed
   // at, so its owner's side is the other one.
   switch (mp::Active().OwnerPlayerNumber(object())) {
-    case 2: object().layer = AttacksManager::kHostLayer; break;
-    case 1: object().layer = AttacksManager::kGuestLayer; break;
+    case 2: object().layer = kHostLayer; break;
+    case 1: object().layer = kGuestLayer; break;
     default: break;
   }
 }

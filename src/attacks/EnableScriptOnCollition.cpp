@@ -1,6 +1,7 @@
 #include "attacks/EnableScriptOnCollition.h"
 
 #include "attacks/AttacksManager.h"
+#include "core/Sides.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
@@ -9,7 +10,7 @@ namespace vantor {
 
 void EnableScriptOnCollition::OnContactEnter(engine::Volume& other) {
   const int layer = other.object().layer;
-  if (layer != AttacksManager::kHostLayer && layer != AttacksManager::kGuestLayer) return;
+  if (layer != kHostLayer && layer != kGuestLayer) return;
   if (layer == object().layer) return;
   for (const auto& c : components)
     if (c) c->SetEnabled(true);

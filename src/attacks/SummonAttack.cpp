@@ -114,12 +114,7 @@ void SummonAttack::CreateNetworkAttack(engine::TemplateRef creation) {
 bool SummonAttack::KickPlacement(const engine::TemplateRef& creation, bool onlineRule, engine::Vector3& position,
                                  engine::Quaternion& rotation) const {
   if (!creation) return false;
-  engine::Object* opponent = nullptr;
-  if (object().CompareTag(HostPlayer::kTag)) {
-    if (GuestPlayer::guestPlayer) opponent = &GuestPlayer::guestPlayer->object();
-  } else if (HostPlayer::hostPlayer) {
-    opponent = &HostPlayer::hostPlayer->object();
-  }
+  engine::Object* opponent = object().CompareTag(kHostTag) ? GuestFighter() : HostFighter();
   if (!opponent) return false;
   std::string effect;
   if (!TemplateEffect(*creation, effect)) return false;

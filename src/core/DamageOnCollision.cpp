@@ -423,7 +423,7 @@ void DamageOnCollision::FreezeReaction(const std::string& attackName) {
     if (anim) anim->SetTrigger("Freeze");
     StartRoutine(FreezeWatch());
     DropAllAtks();
-    const bool othersFighter = Online() ? !OwnsThisFighter() : !object().CompareTag(HostPlayer::kTag);
+    const bool othersFighter = Online() ? !OwnsThisFighter() : !object().CompareTag(kHostTag);
     if (othersFighter && SpecialAtk::specialAtk) SpecialAtk::specialAtk->ResetCharge();
   }
 }
@@ -641,7 +641,7 @@ void DamageOnCollision::ResetSpecialAtk() {
     if (OwnsThisFighter() && GameController::i) GameController::i->DisableSpecial();
     return;
   }
-  if (!object().CompareTag(HostPlayer::kTag)) return;
+  if (!object().CompareTag(kHostTag)) return;
   if (SystemManager::i && SystemManager::i->mode == GameMode::Survival) {
     specialCharge = 0.f;
     if (SpecialAtk::specialAtk) SpecialAtk::specialAtk->ResetCharge();

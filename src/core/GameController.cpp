@@ -26,7 +26,6 @@
 #include "cpu/AIToggle.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Assets.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -198,8 +197,8 @@ void GameController::CreateCharacters_LM() {
     registry->MainCharacter = player;
     registry->Opponent = cpu;
   }
-  if (player) player->layer = engine::Layers::NameToLayer("Player").value_or(engine::Layers::Player);
-  if (cpu) cpu->layer = engine::Layers::NameToLayer("Enemy").value_or(engine::Layers::Enemy);
+  if (player) player->layer = kHostLayer;
+  if (cpu) cpu->layer = kGuestLayer;
 
   if (auto* registry = Registry(); registry && registry->aiToggle) {
     registry->aiToggle->object().SetActive(true);
@@ -336,16 +335,16 @@ void GameController::RightLeft(float horizontal) {
 }
 
 void GameController::EnableMobileInputs() {
-  hostPlayer = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
-  guestPlayer = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  hostPlayer = HostFighter();
+  guestPlayer = GuestFighter();
   for (engine::Object* f : {hostPlayer.get(), guestPlayer.get()})
     if (f)
       if (auto* touch = f->GetComponent<MobileInputs>()) touch->SetEnabled(true);
 }
 
 void GameController::EnableDesktopInputs() {
-  hostPlayer = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
-  guestPlayer = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  hostPlayer = HostFighter();
+  guestPlayer = GuestFighter();
   for (engine::Object* f : {hostPlayer.get(), guestPlayer.get()})
     if (f)
       if (auto* keys = f->GetComponent<DesktopInputs>()) keys->SetEnabled(true);
@@ -362,8 +361,8 @@ void GameController::EnableSpecial() {
       {"Dante(Clone)", "Dante"}, {"Agata(Clone)", "Agata"}};
   std::vector<engine::Object*> own;
   if (online) {
-    for (engine::Object* f : {HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr,
-                              GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr})
+    for (engine::Object* f : {HostFighter(),
+                              GuestFighter()})
       if (f && mp::Active().IsMine(*f)) own.push_back(f);
   } else if (hostPlayer) {
     own.push_back(hostPlayer.get());
@@ -434,8 +433,8 @@ engine::Routine GameController::StartCounterWhenTimeServerIs(int timeStart) {
   while (mp::Active().ServerTimeMs() < timeStart) co_await engine::WaitSeconds(0.01f);
   TriggerCountdown();
   ClearNoticeBar();
-  engine::Object* host = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
-  engine::Object* guest = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
+  engine::Object* host = HostFighter();
+  engine::Object* guest = GuestFighter();
   const bool player2 = OnlineManager::i && OnlineManager::i->IsPlayer2();
   MainCharacter = player2 ? guest : host;
   OpponentCharacter = player2 ? host : guest;

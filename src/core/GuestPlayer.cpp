@@ -10,9 +10,9 @@ engine::Ref<GuestPlayer> GuestPlayer::guestPlayer;
 
 void GuestPlayer::OnFirstFrame() {
   guestPlayer = this;
-  object().layer = kLayer;
-  object().tag = kTag;
-  engine::Log::Info("Guest side: " + object().name + " on layer " + std::to_string(kLayer) + ", tag " + kTag);
+  object().layer = kGuestLayer;
+  object().tag = kGuestTag;
+  engine::Log::Info("Guest side: " + object().name + " on layer " + std::to_string(kGuestLayer) + ", tag " + kGuestTag);
 }
 
 void GuestPlayer::OnDestroyed() {

@@ -4,6 +4,7 @@
 // layer 8 with the tag "GuestPlayer". When it is destroyed the handle is cleared, except in
 // survival, where the defeated computer fighter is destroyed in the frame its successor is created
 // and the successor's marker overwrites the handle one frame later.
+#include "core/Sides.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -12,8 +13,6 @@ namespace vantor {
 class GuestPlayer : public engine::Component {
  public:
   static engine::Ref<GuestPlayer> guestPlayer;
-  static constexpr int kLayer = 8;
-  static constexpr const char* kTag = "GuestPlayer";
 
   void OnFirstFrame() override;
   void OnDestroyed() override;

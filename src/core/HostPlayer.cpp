@@ -9,9 +9,9 @@ engine::Ref<HostPlayer> HostPlayer::hostPlayer;
 
 void HostPlayer::OnFirstFrame() {
   hostPlayer = this;
-  object().layer = kLayer;
-  object().tag = kTag;
-  engine::Log::Info("Host side: " + object().name + " on layer " + std::to_string(kLayer) + ", tag " + kTag);
+  object().layer = kHostLayer;
+  object().tag = kHostTag;
+  engine::Log::Info("Host side: " + object().name + " on layer " + std::to_string(kHostLayer) + ", tag " + kHostTag);
 }
 
 void HostPlayer::OnDestroyed() {

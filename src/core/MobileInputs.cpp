@@ -11,19 +11,6 @@
 #include "services/mp/Client.h"
 
 namespace vantor {
-namespace {
-
-// The fighter on the other side from `fighter` (empty when a side is missing).
-engine::Object* OtherSide(const engine::Object& fighter) {
-  engine::Object* host = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
-  engine::Object* guest = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
-  if (host == &fighter) return guest;
-  if (guest == &fighter) return host;
-  return nullptr;
-}
-
-}  // namespace
-
 float MobileInputs::Quantise(float value) {
   if (value > kDeadZone) return 1.f;
   if (value < -kDeadZone) return -1.f;
@@ -38,7 +25,7 @@ void MobileInputs::Walk(engine::Object& fighter, engine::StateMachine& anim, flo
                                                      GuestPlayer::guestPlayer->transform().position());
     if (distance < kCloseDistance) forward = 0.f;
     if (distance < kPrisonDistance) {
-      engine::Object* other = OtherSide(fighter);
+      engine::Object* other = OpponentOf(fighter);
       auto* otherAnim = other ? other->GetComponent<engine::StateMachine>() : nullptr;
       if (otherAnim && otherAnim->GetCurrentStateInfo(0).IsName("PrisonFree")) forward = 0.f;
     }

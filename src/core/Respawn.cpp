@@ -15,7 +15,6 @@
 #include "cpu/AI.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/assets/Assets.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -60,7 +59,7 @@ void PutBack(engine::Component& self, const engine::Vector3& position) {
 
 void Respawn::respawn() {
   engine::Object& fighter = object();
-  if (fighter.CompareTag(HostPlayer::kTag)) {
+  if (fighter.CompareTag(kHostTag)) {
     PutBack(*this, kHostReturn);
     return;
   }
@@ -101,7 +100,7 @@ void Respawn::CreateNewChar() {
   created->AddComponent<GuestPlayer>();
   // The marker moves it to the guest layer on its first frame; until then it is on "Enemy", as
   // the battle controller places the first computer fighter.
-  created->layer = engine::Layers::NameToLayer("Enemy").value_or(engine::Layers::Enemy);
+  created->layer = kGuestLayer;
   if (AI* ai = created->GetComponent<AI>()) {
     ai->SetEnabled(true);
     ai->on = true;

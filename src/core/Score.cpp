@@ -168,8 +168,8 @@ engine::Routine Score::TimeUp() {
   if (auto* sound = GetComponent<engine::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->Play();
   if (CameraManager::cameraM) CameraManager::cameraM->ChangeToSceneCameraClose();
   engine::Object* main = MainFighter();
-  for (engine::Object* side : {HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr,
-                               GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr})
+  for (engine::Object* side : {HostFighter(),
+                               GuestFighter()})
     if (side) CallFallRules(main, "disableMovement", engine::Ref<engine::Object>(side));
   co_await engine::WaitSeconds(kTimeOverDelay);
   if (!CallFallRules(MainFighter(), "TimeOver"))

@@ -67,13 +67,13 @@ const char* EndName(ScoreController::EndKind kind) {
   return "?";
 }
 
-engine::Object* HostFighter() {
-  if (HostPlayer::hostPlayer) return &HostPlayer::hostPlayer->object();
+engine::Object* HostSideFighter() {
+  if (engine::Object* marked = HostFighter()) return marked;
   return GameController::i ? GameController::i->hostPlayer.get() : nullptr;
 }
 
-engine::Object* GuestFighter() {
-  if (GuestPlayer::guestPlayer) return &GuestPlayer::guestPlayer->object();
+engine::Object* GuestSideFighter() {
+  if (engine::Object* marked = GuestFighter()) return marked;
   if (auto* registry = BattleSceneSingleton::i.get(); registry && registry->Opponent) return registry->Opponent.get();
   return GameController::i ? GameController::i->guestPlayer.get() : nullptr;
 }
@@ -99,7 +99,7 @@ void Disable(engine::Object& fighter) {
 }
 
 std::string SideName(const engine::Object& fighter) {
-  return fighter.name + (fighter.CompareTag(GuestPlayer::kTag) ? " (guest side)" : " (host side)");
+  return fighter.name + (fighter.CompareTag(kGuestTag) ? " (guest side)" : " (host side)");
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ void ScoreController::AddPoints() {
     engine::Log::Warning("Fall of " + object().name + ": no score board to count it on");
     return;
   }
-  const bool guestFell = object().CompareTag(GuestPlayer::kTag);
+  const bool guestFell = object().CompareTag(kGuestTag);
   if (guestFell)
     ++s->playerPoints;
   else
@@ -190,8 +190,8 @@ void ScoreController::CheckPoints() {
   }
   const int h = s->enemyPoints;  // the host side's falls
   const int g = s->playerPoints;  // the guest side's falls
-  const bool hostSide = object().CompareTag(HostPlayer::kTag);
-  const bool guestSide = object().CompareTag(GuestPlayer::kTag);
+  const bool hostSide = object().CompareTag(kHostTag);
+  const bool guestSide = object().CompareTag(kGuestTag);
   const EndKind end = End().kind;
   const bool decided = end != EndKind::None || s->battleFinish;
 
@@ -233,13 +233,13 @@ void ScoreController::SurvivalCheckPoints() {
       if (CloudController* cloud = CloudController::i.get()) cloud->StartRoutine(cloud->SaveSurvivalRecord());
       engine::Log::Info("Survival: new record " + std::to_string(count));
     }
-    engine::Object* player = HostFighter();
+    engine::Object* player = HostSideFighter();
     if (!player) player = &object();
     disableMovement(player);
     showWinnerText();
     if (CameraManager::cameraM) CameraManager::cameraM->ChangeCameraToWinner(player);
     changeMusic();
-    if (engine::Object* cpu = GuestFighter(); cpu && cpu != &object()) runtime().Destroy(cpu);
+    if (engine::Object* cpu = GuestSideFighter(); cpu && cpu != &object()) runtime().Destroy(cpu);
     Invoke("DanceSurvival", kSurvivalFinishDelay);
     Invoke("finishMenu", kSurvivalFinishDelay);
   } else if (s->enemyPoints > 0) {
@@ -268,7 +268,7 @@ void ScoreController::Death() {
   e.kind = EndKind::FinalFall;
   if (s) s->battleFinish = true;
   engine::Log::Info("Final fall: " + SideName(object()));
-  onBattleEnd.Invoke(object().CompareTag(HostPlayer::kTag) ? GuestFighter() : HostFighter());
+  onBattleEnd.Invoke(object().CompareTag(kHostTag) ? GuestSideFighter() : HostSideFighter());
   if (GameController::OnlineBattle()) {
     SendToAll("FinalDeath");
     return;
@@ -293,7 +293,7 @@ void ScoreController::FoeWin() {
   e.winnerShown = true;
   HideCpuToggle();
   if (auto* body = GetComponent<engine::Body>()) body->useGravity = false;
-  engine::Object* winner = object().CompareTag(HostPlayer::kTag) ? GuestFighter() : HostFighter();
+  engine::Object* winner = object().CompareTag(kHostTag) ? GuestSideFighter() : HostSideFighter();
   engine::Log::Info("Winner: " + (winner ? winner->name : std::string("(none)")));
   disableMovement(winner);
   // A draw that came in meanwhile keeps its banner.
@@ -318,8 +318,8 @@ void ScoreController::Draw() {
   engine::Log::Info("Draw");
   onBattleEnd.Invoke(nullptr);
   if (CameraManager::cameraM) CameraManager::cameraM->ChangeToSceneCameraFar();
-  engine::Object* host = HostFighter();
-  engine::Object* guest = GuestFighter();
+  engine::Object* host = HostSideFighter();
+  engine::Object* guest = GuestSideFighter();
   disableMovement(host);
   disableMovement(guest);
   Dance(host);
@@ -344,18 +344,18 @@ void ScoreController::TimeOver() {
   if (!s) return;
   engine::Object* winner = nullptr;
   if (s->playerPoints > s->enemyPoints) {
-    winner = HostFighter();
+    winner = HostSideFighter();
   } else if (s->playerPoints < s->enemyPoints) {
-    winner = GuestFighter();
+    winner = GuestSideFighter();
   } else {
     const int hostCrystals = StatsController::i ? StatsController::i->GetPlayerLifeCrystals(false) : 0;
     const int guestCrystals = StatsController::i ? StatsController::i->GetPlayerLifeCrystals(true) : 0;
     engine::Log::Info("Time-out at equal points: life crystals " + std::to_string(hostCrystals) + " : " +
                       std::to_string(guestCrystals));
     if (hostCrystals > guestCrystals)
-      winner = HostFighter();
+      winner = HostSideFighter();
     else if (hostCrystals < guestCrystals)
-      winner = GuestFighter();
+      winner = GuestSideFighter();
   }
   if (!winner) {
     Draw();
@@ -370,7 +370,7 @@ void ScoreController::EndBattle(engine::Ref<engine::Object> winner) {
   e.endBattleRun = true;
   engine::Object* w = winner.get();
   engine::Object* loser = nullptr;
-  if (w) loser = w->CompareTag(HostPlayer::kTag) ? GuestFighter() : HostFighter();
+  if (w) loser = w->CompareTag(kHostTag) ? GuestSideFighter() : HostSideFighter();
   engine::Log::Info("Winner by time-out: " + (w ? w->name : std::string("(none)")));
   onBattleEnd.Invoke(w);
   disableMovement(winner);
@@ -480,7 +480,7 @@ void ScoreController::Dance(engine::Ref<engine::Object> winner) {
   if (engine::StateMachine* machine = MachineOf(*fighter)) machine->Play(state, 0);
 }
 
-void ScoreController::DanceSurvival() { Dance(HostFighter()); }
+void ScoreController::DanceSurvival() { Dance(HostSideFighter()); }
 
 ENGINE_REFLECT(ScoreController) {
   Field("newRecord", &ScoreController::newRecord);

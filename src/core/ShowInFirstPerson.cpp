@@ -2,7 +2,7 @@
 
 #include "core/CameraManager.h"
 #include "core/GameController.h"
-#include "engine/core/Layers.h"
+#include "core/Sides.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
@@ -22,7 +22,7 @@ bool ShowInFirstPerson::FighterIsOwn() const {
   // Online the fighter's network copy tells whose it is; offline this client plays the host side
   // and the guest side is the computer's.
   if (GameController::OnlineBattle()) return mp::Active().IsMine(*fighter);
-  return fighter->layer != engine::Layers::Enemy;
+  return fighter->layer != kGuestLayer;
 }
 
 void ShowInFirstPerson::OnFirstFrame() {

@@ -42,7 +42,7 @@ void AI::PlayAgainst(engine::Object* opponent) {
 }
 
 engine::Object* AI::Opponent() const {
-  if (!opponentChosen_) return HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
+  if (!opponentChosen_) return HostFighter();
   if (followGuestSide_ && GuestPlayer::guestPlayer && &GuestPlayer::guestPlayer->object() != &object())
     return &GuestPlayer::guestPlayer->object();
   return opponentOverride_.get();

@@ -234,8 +234,8 @@ TEST(CpuVsCpuApp, CommandLineAcceptsTheSwitchOnlyForTheBattleScene) {
 // The battle opened by the switch, stepped frame by frame.
 class CpuVsCpuBattle : public BootFixture {
  protected:
-  static engine::Object* host() { return HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr; }
-  static engine::Object* guest() { return GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr; }
+  static engine::Object* host() { return HostFighter(); }
+  static engine::Object* guest() { return GuestFighter(); }
   template <class T>
   static bool AnyEnabled(engine::Object* fighter) {
     for (T* c : fighter->GetComponents<T>())

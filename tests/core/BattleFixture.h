@@ -26,8 +26,8 @@ class BattleFixture : public BootFixture {
   }
 
   static BattleSceneSingleton& registry() { return *BattleSceneSingleton::i; }
-  static engine::Object* host() { return HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr; }
-  static engine::Object* guest() { return GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr; }
+  static engine::Object* host() { return HostFighter(); }
+  static engine::Object* guest() { return GuestFighter(); }
   static engine::StateMachine* anim(engine::Object* fighter) {
     return fighter ? fighter->GetComponent<engine::StateMachine>() : nullptr;
   }

@@ -12,7 +12,7 @@
 
 #include "core/ShowInFirstPerson.h"
 #include "core/SideCameraPlayer.h"
-#include "engine/core/Layers.h"
+#include "core/Sides.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
@@ -325,7 +325,7 @@ TEST_F(FirstPersonParts, ShownAtTheirSizeOnlyWhenCamIsTwo) {
   };
   const std::vector<Case> cases = {
       {std::nullopt, Vector3::zero()}, {0, Vector3::zero()}, {1, Vector3::zero()}, {2, {2.f, 2.f, 2.f}}};
-  ShowInFirstPerson* part = MakePart(engine::Layers::Player);
+  ShowInFirstPerson* part = MakePart(kHostLayer);
   runtime.Step(1.f / 60.f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cam ? std::to_string(*c.cam) : "never stored");
@@ -337,8 +337,8 @@ TEST_F(FirstPersonParts, ShownAtTheirSizeOnlyWhenCamIsTwo) {
 }
 
 TEST_F(FirstPersonParts, TheGuestSidesPartsGoAfterOneSecond) {
-  engine::Ref<ShowInFirstPerson> own = MakePart(engine::Layers::Player);
-  engine::Ref<ShowInFirstPerson> guest = MakePart(engine::Layers::Enemy);
+  engine::Ref<ShowInFirstPerson> own = MakePart(kHostLayer);
+  engine::Ref<ShowInFirstPerson> guest = MakePart(kGuestLayer);
   runtime.StepSeconds(0.9f);
   EXPECT_TRUE(own && guest);
   runtime.StepSeconds(0.2f);

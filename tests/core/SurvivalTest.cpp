@@ -12,6 +12,7 @@
 #include "core/GameController.h"
 #include "core/LookAt.h"
 #include "core/Respawn.h"
+#include "core/Sides.h"
 #include "core/SurvivalController.h"
 #include "core/SurvivalWidgets.h"
 #include "cpu/AI.h"
@@ -54,7 +55,7 @@ TEST_F(Survival, AComputerFallCountsAndItsFighterIsReplacedAfterTheFall) {
   EXPECT_EQ(computers[0], next);
   EXPECT_NE(next->name, firstName);
   EXPECT_EQ(guest(), next);
-  EXPECT_EQ(next->layer, GuestPlayer::kLayer);
+  EXPECT_EQ(next->layer, kGuestLayer);
   EXPECT_EQ(GameController::i->OpponentCharacter.get(), next);
   EXPECT_TRUE(next->GetComponent<AI>()->enabled());
   EXPECT_TRUE(next->GetComponent<AI>()->on);
