@@ -7,6 +7,7 @@
 #include "attacks/LightWeapon.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
+#include "core/Sides.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -125,9 +126,9 @@ void WaterShieldOff::SetFlag(bool value) {
   const bool right = object().name == WaterShieldController::kRightShieldName;
   if (!left && !right) return;
   engine::Object* fighter = nullptr;
-  if (object().layer == GuestPlayer::kLayer && GuestPlayer::guestPlayer)
+  if (object().layer == kGuestLayer && GuestPlayer::guestPlayer)
     fighter = &GuestPlayer::guestPlayer->object();
-  else if (object().layer == HostPlayer::kLayer && HostPlayer::hostPlayer)
+  else if (object().layer == kHostLayer && HostPlayer::hostPlayer)
     fighter = &HostPlayer::hostPlayer->object();
   auto* shields = fighter ? fighter->GetComponent<WaterShieldController>() : nullptr;
   if (!shields) return;

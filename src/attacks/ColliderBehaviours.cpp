@@ -6,6 +6,7 @@
 #include "core/Description.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
+#include "core/Sides.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -17,8 +18,6 @@ namespace vantor {
 
 namespace {
 
-constexpr int kGuestLayer = 8;
-constexpr int kHostLayer = 9;
 constexpr int kUnsetLayer = 1;
 
 engine::Vector3 Between(const engine::Vector3& from, const engine::Vector3& to, float t) {

@@ -7,6 +7,7 @@
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
 #include "core/GameController.h"
+#include "core/Sides.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -46,7 +47,7 @@ void TrapPowerUp::CheckIfTrapNear() {
 
 void TrapPowerUp::ChangeDirection() {
   engine::Object* target = nullptr;
-  if (object().layer == HostPlayer::kLayer) {
+  if (object().layer == kHostLayer) {
     if (GuestPlayer::guestPlayer) target = &GuestPlayer::guestPlayer->object();
   } else if (HostPlayer::hostPlayer) {
     target = &HostPlayer::hostPlayer->object();
