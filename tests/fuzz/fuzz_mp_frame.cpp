@@ -6,7 +6,7 @@
 
 #include "services/mp/Protocol.h"
 
-using namespace services::mp;
+using namespace vantor::services::mp;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> body(data, size);

@@ -12,7 +12,7 @@
 
 #include "services/mp/ServerCore.h"
 
-using namespace services::mp;
+using namespace vantor::services::mp;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t now = 0;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace services::mp {
+namespace vantor::services::mp {
 namespace {
 
 std::span<const uint8_t> BodyOf(const std::string& frame) {
@@ -198,4 +198,4 @@ TEST(MpProtocol, Utf8Validation) {
 }
 
 }  // namespace
-}  // namespace services::mp
+}  // namespace vantor::services::mp

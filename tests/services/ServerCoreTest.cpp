@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 
-namespace services::mp {
+namespace vantor::services::mp {
 namespace {
 
 // A server core on a stepped clock with bare connections that speak frames to it.
@@ -597,4 +597,4 @@ TEST_F(ServerCoreTest, SlowReceiversGetMergedStateThenAreClosed) {
 }
 
 }  // namespace
-}  // namespace services::mp
+}  // namespace vantor::services::mp

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace services::mp {
+namespace vantor::services::mp {
 
 namespace {
 
@@ -756,4 +756,4 @@ std::string_view ValueKindName(const Value& value) {
   return "?";
 }
 
-}  // namespace services::mp
+}  // namespace vantor::services::mp

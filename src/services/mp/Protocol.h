@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-namespace services::mp {
+namespace vantor::services::mp {
 
 constexpr int32_t kProtocolVersion = 1;
 constexpr size_t kMaxFrameBytes = 65536;
@@ -166,4 +166,4 @@ bool IsFiniteValue(const Value& value);
 // "int32", "text", ...: the kind names used in log lines.
 std::string_view ValueKindName(const Value& value);
 
-}  // namespace services::mp
+}  // namespace vantor::services::mp

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 
-namespace services::mp {
+namespace vantor::services::mp {
 
 namespace {
 
@@ -746,4 +746,4 @@ std::string ServerCore::CheckInvariants() const {
   return {};
 }
 
-}  // namespace services::mp
+}  // namespace vantor::services::mp

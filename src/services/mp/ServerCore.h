@@ -22,7 +22,7 @@
 
 #include "services/mp/Protocol.h"
 
-namespace services::mp {
+namespace vantor::services::mp {
 
 using ConnId = uint64_t;
 
@@ -186,4 +186,4 @@ class ServerCore {
   ServerStats stats_;
 };
 
-}  // namespace services::mp
+}  // namespace vantor::services::mp
