@@ -121,8 +121,9 @@ class AI : public engine::Component {
   // The draws of this AI come from `source`; an empty source restores the engine's seeded one.
   void SetRandomSource(RandomSource source) { random_ = std::move(source); }
   // Told the name of every move primitive as it writes its parameters ("BasicAtk", "Roll",
-  // "Block", ...: the primitive that acts, after any guard has diverted the call), and "Special"
-  // or "Special2" when a special fires.
+  // "Block", ...: the primitive that acts, after any guard has diverted the call), of the walking
+  // commands "MoveFront" and "MoveToSide" and of "restore", and "Special" or "Special2" when a
+  // special fires.
   using MoveObserver = std::function<void(std::string_view move)>;
   void SetMoveObserver(MoveObserver observer) { moveObserver_ = std::move(observer); }
 

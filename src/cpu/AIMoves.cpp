@@ -162,12 +162,14 @@ void AI::DeactiveBlock() { blockActive = false; }
 // --- walking and clearing ---
 
 void AI::MoveFront() {
+  if (moveObserver_) moveObserver_("MoveFront");
   if (!Machine()) return;
   anim->SetFloat("SVertical", 1.f);
   anim->SetFloat("SHorizontal", 0.f);
 }
 
 void AI::MoveToSide() {
+  if (moveObserver_) moveObserver_("MoveToSide");
   if (Machine()) {
     anim->SetFloat("SVertical", 0.5f);
     anim->SetFloat("SHorizontal", static_cast<float>(direction));
@@ -176,6 +178,7 @@ void AI::MoveToSide() {
 }
 
 void AI::restore() {
+  if (moveObserver_) moveObserver_("restore");
   if (Machine()) {
     anim->SetBool("Attack", false);
     anim->SetBool("Jump", false);

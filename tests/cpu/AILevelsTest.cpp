@@ -79,7 +79,7 @@ TEST_F(CpuLevels, EveryLevelStandsWhileBlockingAndClearsItsControlsWhileStunned)
     Cpu().BasicAtk();
     CpuAnim().SetBool("Stunned", true);
     Run(level, {});
-    EXPECT_EQ(moves, Moves{});
+    EXPECT_EQ(moves, Moves{"restore"}) << "only the controls are cleared";
     EXPECT_FALSE(CpuAnim().GetBool("Attack"));
     EXPECT_FALSE(Cpu().moving);
     CpuAnim().SetBool("Stunned", false);

@@ -96,12 +96,13 @@ TEST_F(CpuMoves, MoveToSideBlendsTheWalkAndSidestepsPastTheEdge) {
   Cpu().direction = -1;
   Place({-24.f, 0, 0}, {0, 0, 30});
   Cpu().MoveToSide();
-  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(moves, Moves{"MoveToSide"}) << "within 24: no sidestep";
   EXPECT_FLOAT_EQ(CpuAnim().GetFloat("SVertical"), 0.5f);
   EXPECT_FLOAT_EQ(CpuAnim().GetFloat("SHorizontal"), -1.f);
   Place({-24.5f, 0, 0}, {0, 0, 30});
+  Clear();
   Cpu().MoveToSide();
-  EXPECT_EQ(moves, Moves{"Jump"});
+  EXPECT_EQ(moves, (Moves{"MoveToSide", "Jump"}));
 }
 
 TEST_F(CpuMoves, RandomPickersMapEachDrawToItsMove) {
