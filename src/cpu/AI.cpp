@@ -247,6 +247,8 @@ ENGINE_REFLECT(AI) {
   Method("NormalTourney", &AI::NormalTourney);
   Method("ProTourney", &AI::ProTourney);
   Method("SinglePlay", &AI::SinglePlay);
+  Method("Hard", &AI::Hard);
+  Method("Easy", &AI::Easy);
   Method("DeactiveBlock", &AI::DeactiveBlock);
   Method("CPUAwakening", &AI::CPUAwakening);
   Method("FinishAwakening", &AI::FinishAwakening);

@@ -21,7 +21,9 @@
 //
 // The sources: AI.cpp holds the set-up, the decision tick, the level choice and the switching;
 // AIMoves.cpp the move primitives, walking, timed moves, pickers, sensing and specials;
-// AILevels.cpp the level routines; AIMatchup.cpp the element-aware matchup layer.
+// AILevels.cpp the level routines; AIMatchup.cpp the element-aware matchup layer; AITactics.cpp
+// the player of the tables in which the level routines, the element pickers and the matchup
+// routines are written.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -181,8 +183,10 @@ class AI : public engine::Component {
   void FinishAwakening();
   void Special2();
 
-  // --- the matchup layer's entry (AIMatchup.cpp) ---
+  // --- the matchup layer's entry and the stand-alone routines (AIMatchup.cpp) ---
   void SinglePlay();
+  void Hard();
+  void Easy();
 
   // --- the fighter this AI fights ---
   engine::Object* Opponent() const;

@@ -155,6 +155,13 @@ std::vector<std::string> UnreadableTacticCells() {
       check(row.set0);
       check(row.set1);
     }
+  for (const Matchup* matchup : tactics::kMatchups) {
+    check(matchup->special);
+    for (const MatchupRow& row : matchup->rows)
+      for (const char* cell : {row.close, row.middle, row.far})
+        if (!matchup->model || !cell || std::string_view(cell) != "model") check(cell);
+  }
+  for (const char* cell : tactics::kMoveNumberRoutines) check(cell);
   return faults;
 }
 

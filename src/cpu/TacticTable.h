@@ -60,6 +60,9 @@ extern const std::vector<PickerRow> kGeneralAttack;
 extern const std::vector<PickerRow> kFastAttack;
 extern const std::vector<PickerRow> kFastAttackFloor;
 extern const std::vector<PickerRow> kEvadeAttackDelay;
+extern const std::vector<const Matchup*> kMatchups;
+// The routines played by the move number (`easyMove`): Noob, Easy.
+extern const std::vector<const char*> kMoveNumberRoutines;
 }  // namespace tactics
 
 // The faults of every cell of every table that does not read (none when all is well).

@@ -1,6 +1,8 @@
 // The level routines against a real opponent fighter whose animation state and progress the test
 // sets: the draws and windows of Lv1, the timed answers of Lv2 and Lv3 in the cases that matter,
 // the special rule, the weak table, and the strongest matchup level's special.
+#include <algorithm>
+
 #include "core/AnimatorStatesManager.h"
 #include "cpu/CpuFixture.h"
 
@@ -313,14 +315,19 @@ TEST_F(CpuLevels, TheStrongestMatchupLevelSpecialReadsTheCpusOwnMeter) {
   auto* opponentMeter = player->GetComponent<DamageOnCollision>();
   opponentMeter->Damage = 20.f;
   CpuMeter().Damage = 6.f;
+  auto usedSpecial = [&] { return std::find(moves.begin(), moves.end(), "Special") != moves.end(); };
   Run(&AITestAccess::Pro, {});
-  EXPECT_TRUE(moves.empty()) << "the opponent's meter does not count";
+  EXPECT_FALSE(usedSpecial()) << "the opponent's meter does not count";
+  EXPECT_FALSE(Cpu().SpecialDone);
+  EXPECT_FALSE(moves.empty()) << "the matchup routine answers instead";
   CpuMeter().Damage = 6.5f;
   Run(&AITestAccess::Pro, {});
-  EXPECT_EQ(moves, Moves{"Special"});
+  EXPECT_EQ(moves, Moves{"Special"}) << "before any matchup routine";
   CpuAnim().SetBool("Stunned", true);
+  Cpu().SpecialDone = false;
   Run(&AITestAccess::Pro, {});
-  EXPECT_TRUE(moves.empty()) << "not while stunned";
+  EXPECT_FALSE(usedSpecial()) << "not while stunned";
+  EXPECT_FALSE(Cpu().SpecialDone);
 }
 
 }  // namespace

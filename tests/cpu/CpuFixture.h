@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,41 @@ struct AITestAccess {
   static void Lv2(AI& a) { a.Lv2(); }
   static void Lv3(AI& a) { a.Lv3(); }
   static void Pro(AI& a) { a.Pro(); }
+  // The matchup layer's private routines by name.
+  static void Run(AI& a, std::string_view routine) {
+    static const std::map<std::string_view, void (AI::*)()> kRoutines = {
+        {"Legend", &AI::Legend},
+        {"Noob", &AI::Noob},
+        {"FireVsFire", &AI::FireVsFire},
+        {"FireVsEarth", &AI::FireVsEarth},
+        {"FireVsAir", &AI::FireVsAir},
+        {"FireVsWater", &AI::FireVsWater},
+        {"FireVsLight", &AI::FireVsLight},
+        {"EarthVsFire", &AI::EarthVsFire},
+        {"EarthVsEarth", &AI::EarthVsEarth},
+        {"EarthVsAir", &AI::EarthVsAir},
+        {"EarthVsWater", &AI::EarthVsWater},
+        {"EarthVsLight", &AI::EarthVsLight},
+        {"AirVsFire", &AI::AirVsFire},
+        {"AirVsEarth", &AI::AirVsEarth},
+        {"AirVsAir", &AI::AirVsAir},
+        {"AirVsWater", &AI::AirVsWater},
+        {"AirVsLight", &AI::AirVsLight},
+        {"WaterVsFire", &AI::WaterVsFire},
+        {"WaterVsEarth", &AI::WaterVsEarth},
+        {"WaterVsAir", &AI::WaterVsAir},
+        {"WaterVsWater", &AI::WaterVsWater},
+        {"WaterVsLight", &AI::WaterVsLight},
+        {"LightVsFire", &AI::LightVsFire},
+        {"LightVsEarth", &AI::LightVsEarth},
+        {"LightVsAir", &AI::LightVsAir},
+        {"LightVsWater", &AI::LightVsWater},
+        {"LightVsLight", &AI::LightVsLight},
+    };
+    auto it = kRoutines.find(routine);
+    ASSERT_NE(it, kRoutines.end()) << routine;
+    (a.*(it->second))();
+  }
 };
 
 namespace testing {
