@@ -18,6 +18,7 @@
 #include "core/Scenes.h"
 #include "core/Score.h"
 #include "core/ScoreController.h"
+#include "core/Sides.h"
 #include "core/SystemManager.h"
 #include "cpu/AI.h"
 #include "engine/app/Application.h"
@@ -142,7 +143,7 @@ void CpuVsCpu::ListenForPowers() {
   const engine::ListenerId prison =
       PrisonController::onPrisonEvent.AddListener([self](engine::Object& o, std::string_view what) {
         if (!self || self->finished_ || !self->go_) return;
-        self->report_.Prison(CpuBattleReport::Fighter(o.name, o.layer == HostPlayer::kLayer), std::string(what),
+        self->report_.Prison(CpuBattleReport::Fighter(o.name, o.layer == kHostLayer), std::string(what),
                              self->Now() - self->goAt_);
       });
   unsubscribe_.push_back([shield, prison] {
