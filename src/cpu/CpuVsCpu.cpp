@@ -16,7 +16,6 @@
 #include "core/MobileInputs.h"
 #include "core/ResultsController.h"
 #include "core/Scenes.h"
-#include "core/Sides.h"
 #include "core/Score.h"
 #include "core/ScoreController.h"
 #include "core/Sides.h"
