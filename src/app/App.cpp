@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
+#include "engine/net/NetworkThread.h"
 #include "engine/scene/SceneManager.h"
 
 namespace vantor {
@@ -135,6 +136,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   if (frontEnd) {
     int status = frontEnd->Run(runtime);
     runtime.Quit();
+    engine::net::NetworkThread::Shutdown();
     if (status == 0 && cpuBattle && cpuBattle->failed()) status = 1;
     return status;
   }
@@ -152,6 +154,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     }
   }
   runtime.Quit();
+  engine::net::NetworkThread::Shutdown();
   return cpuBattle && cpuBattle->failed() ? 1 : 0;
 }
 

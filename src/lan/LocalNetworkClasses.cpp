@@ -1,0 +1,9 @@
+#include "lan/LocalNetworkClasses.h"
+
+#include "engine/reflect/Reflection.h"
+
+namespace vantor {
+
+ENGINE_REFLECT(LocalNetworkClasses) {}
+
+}  // namespace vantor
