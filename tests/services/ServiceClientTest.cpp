@@ -364,7 +364,7 @@ TEST_P(ServiceClientSuite, AHoldBeyondItsBoundDisconnects) {
   EXPECT_EQ(b.HeldCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ServiceClientSuite, ::testing::Values("Embedded"),
+INSTANTIATE_TEST_SUITE_P(Transports, ServiceClientSuite, ::testing::Values("Embedded", "Tls"),
                          [](const auto& info) { return info.param; });
 
 // ---- the in-process server on a stepped clock --------------------------------------------------
@@ -467,23 +467,4 @@ TEST(EmbeddedServer, ASilentPlayerLeavesTheRoomAfterTenSeconds) {
 
 }  // namespace
 
-namespace testing {
-
-namespace {
-class EmbeddedBackend : public MpBackend {
- public:
-  std::unique_ptr<Transport> NewTransport() override {
-    return std::make_unique<EmbeddedTransport>(server_);
-  }
-  bool threaded() const override { return false; }
-
- private:
-  std::shared_ptr<EmbeddedServer> server_ = std::make_shared<EmbeddedServer>(SuiteLimits());
-};
-}  // namespace
-
-std::unique_ptr<MpBackend> MakeEmbeddedBackend() { return std::make_unique<EmbeddedBackend>(); }
-std::unique_ptr<MpBackend> MakeTlsBackend() { return nullptr; }
-
-}  // namespace testing
 }  // namespace vantor::services::mp

@@ -1,0 +1,57 @@
+#pragma once
+// The multiplayer server's TCP front over TLS: one IO thread runs the ServerCore, reads each
+// connection in 64 KiB chunks and splits them into frames, and writes each connection's queued
+// frames in one gathered write at a time (which is what lets the core see a slow receiver and
+// apply its back-pressure). Every socket has TCP_NODELAY.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "services/mp/ServerCore.h"
+
+namespace vantor::services::mp {
+
+class TlsServer {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;  // 0: any free port
+    std::string certFile;
+    std::string keyFile;
+    ServerLimits limits;
+    int64_t tickMs = 50;
+  };
+
+  explicit TlsServer(Options options);
+  ~TlsServer();
+  TlsServer(const TlsServer&) = delete;
+  TlsServer& operator=(const TlsServer&) = delete;
+
+  // Loads the certificate and binds. False with `error` set when it cannot.
+  bool Start(std::string& error);
+  uint16_t port() const { return port_; }
+  const std::string& host() const { return options_.host; }
+
+  // Runs the IO loop on the calling thread until Stop; SIGINT and SIGTERM stop it when
+  // `stopOnSignals` is set.
+  void Run(bool stopOnSignals = false);
+  void RunInBackground();
+  // Closes every connection with a cause, lets the closings go out (briefly) and stops the loop.
+  // Safe from any thread; waits for a background loop to end.
+  void Stop(const std::string& reason = "server shutting down");
+
+  // A copy taken on the IO thread at every tick.
+  ServerStats Stats() const;
+
+ private:
+  struct Impl;
+  Options options_;
+  uint16_t port_ = 0;
+  std::shared_ptr<Impl> impl_;
+  std::thread thread_;
+};
+
+}  // namespace vantor::services::mp
