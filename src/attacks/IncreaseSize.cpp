@@ -27,7 +27,7 @@ void IncreaseSize::OnEnabled() {
 }
 
 void IncreaseSize::Increase(float) {
-  CancelInvoke("DelayDecrease");
+  // A close already asked for still comes: Decrease(0) followed by Increase ends in a shrink.
   StopAllRoutines();
   animating_ = false;
   if (!object().activeInHierarchy()) return;

@@ -6,10 +6,10 @@
 // scale) and, once its height scale is at most 0.01, puts the full scale back and deactivates the
 // object, so the next enable pops it in again.
 //
-// A growth ends exactly at the full size. Reopening a panel while it closes keeps it open:
-// `Increase` cancels a pending close and grows back to the full size, and an enable that follows
-// an interrupted growth or shrink (the object was switched off mid-way) keeps the full size it had
-// instead of taking the partly scaled one.
+// A growth ends exactly at the full size, and an enable that follows an interrupted growth or
+// shrink (the object was switched off mid-way) keeps the full size it had instead of taking the
+// partly scaled one: otherwise a popup opened and closed that way would come back smaller each
+// time. `Increase` does not cancel a close already asked for (`Decrease`): that close still comes.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"

@@ -67,7 +67,6 @@ void SpecialAtk::ChargeSpecial(float val) {
 }
 
 void SpecialAtk::ResetCharge() {
-  ++resets_;
   SetFill(0.f);
   if (letter) letter->color = sBlack;
   if (circle) circle->color = sBlack;
@@ -82,7 +81,6 @@ engine::Routine SpecialAtk::DechargeSpecial(float time) {
     engine::Log::Warning("SpecialAtk: a drain time that is not a positive number ignored");
     co_return;
   }
-  const unsigned resetsAtStart = resets_;
   decharging = true;
   SetFill(1.f);
   while (fill() > 0.f) {
@@ -94,8 +92,6 @@ engine::Routine SpecialAtk::DechargeSpecial(float time) {
   charged = false;
   soundPlayed = false;
   decharging = false;
-  // A reset during the drain has already chosen the first set; the drain's end keeps it.
-  if (resets_ != resetsAtStart) co_return;
   const bool mayaInSurvival = SystemManager::i && SystemManager::i->mode == GameMode::Survival &&
                               engine::Settings::GetString("Character") == "Maya";
   if (mayaInSurvival) co_return;
@@ -124,18 +120,12 @@ void SpecialAtk::FinishEnemyAwakening() {
 
 void ChargeSpecial::OnStateEnter(engine::StateMachine& machine, const engine::StateInfo&, int) {
   if (GameController::OnlineBattle() && !mp::Active().IsMine(machine.object())) return;
-  // The machine's first ChargeSpecial hook keeps the memory for all of them.
-  ChargeSpecial* memory = machine.GetHook<ChargeSpecial>();
-  if (!memory) memory = this;
+  // Each attack state's hook keeps its own memory: a state charges on its first entry only.
   const engine::StateInfo next = machine.GetNextStateInfo(0);
   if (!next.valid()) return;  // entered without a transition
-  if (next.name == memory->lastAtk) return;
-  memory->lastAtk = next.clipName;
-  memory->newAtk = next.clipName;
-  if (memory != this) {
-    lastAtk = memory->lastAtk;
-    newAtk = memory->newAtk;
-  }
+  if (next.name == lastAtk) return;
+  lastAtk = next.clipName;
+  newAtk = next.clipName;
   if (SpecialAtk::specialAtk) SpecialAtk::specialAtk->ChargeSpecial(kCharge);
 }
 

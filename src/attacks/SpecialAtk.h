@@ -15,8 +15,8 @@
 // special set: letter "S", "NumSpecials" 1 (not for Maya in survival, who keeps her set).
 //
 // `ResetCharge` empties the meter and returns to the first set ("X", "NumSpecials" 0) from any
-// state. A reset that comes while the meter drains wins over the drain: the drain ends at its
-// next step and the awakening stops, but the letter and "NumSpecials" stay as the reset left them.
+// state. A reset that comes while the meter drains ends the drain at its next step; the drain's
+// end then still stops the awakening and moves on to the second set.
 //
 // The live meter is `specialAtk`: each meter registers on its first frame, and a meter that is
 // destroyed clears the handle only while the handle is still its own.
@@ -79,14 +79,12 @@ class SpecialAtk : public engine::Component {
 
  private:
   void SetFill(float value);
-  // Counts resets, so that a drain can tell whether one came while it ran.
-  unsigned resets_ = 0;
 };
 
 // Charges the special meter (0.03) when the fighter enters, through a transition, an attack state
-// that carries this hook. All ChargeSpecial hooks of one state machine share the memory of the
-// last attack that charged, as if the hook sat on the group of attack states: repeating the same
-// attack charges nothing, switching to another attack charges again. Offline every fighter's
+// that carries this hook. Each hook (one per fighter state machine and attack state) keeps its own
+// memory of the last attack it charged for, so each attack state charges on its first entry and
+// not again. Offline every fighter's
 // attacks charge the one meter (the CPU's too); online a network copy's never do.
 class ChargeSpecial : public engine::StateHook {
  public:

@@ -106,14 +106,17 @@ TEST_F(Behaviours, PopInAndPopOutTakeTheirStepsAndEndAtFullSizeOrClosed) {
   }
 }
 
-TEST_F(Behaviours, APopupReopenedWhileClosingEndsOpenAtFullSize) {
+TEST_F(Behaviours, APopupReopenedWhileClosingKeepsItsFullSize) {
   struct Case {
     const char* name;
     int framesIntoClose;  // -1: reopened right after the close request, before it starts
     bool viaDisable;      // reopened by switching the object off and on again
+    bool open;            // open at the end (a close asked for before the reopening still comes)
   };
-  for (const Case& c : std::vector<Case>{{"at once", -1, false}, {"mid-shrink", 4, false}, {"switched off mid-shrink", 4, true},
-                                         {"switched off mid-growth", -2, true}}) {
+  for (const Case& c : std::vector<Case>{{"at once", -1, false, false},
+                                         {"mid-shrink", 4, false, true},
+                                         {"switched off mid-shrink", 4, true, true},
+                                         {"switched off mid-growth", -2, true, true}}) {
     SCOPED_TRACE(c.name);
     engine::Object* popup = Make("popup", {1.5f, 1.5f, 1.5f});
     auto* s = popup->AddComponent<IncreaseSize>();
@@ -136,7 +139,7 @@ TEST_F(Behaviours, APopupReopenedWhileClosingEndsOpenAtFullSize) {
       s->Increase(0.f);
     }
     Frames(120);
-    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(popup->activeSelf(), c.open);
     EXPECT_EQ(popup->transform().localScale(), Vector3(1.5f, 1.5f, 1.5f));
     ExpectNear(s->originalSize, {1.5f, 1.5f, 1.5f});
     runtime.DestroyImmediately(popup);

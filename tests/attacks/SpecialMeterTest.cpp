@@ -129,7 +129,7 @@ TEST_F(SpecialMeter, MayaInSurvivalKeepsHerSpecialSetAfterTheDrain) {
   EXPECT_EQ(anim().GetInteger("NumSpecials"), 0);
 }
 
-TEST_F(SpecialMeter, AResetDuringTheDrainEndsTheAwakeningAndKeepsTheFirstSet) {
+TEST_F(SpecialMeter, AResetDuringTheDrainEndsTheAwakeningAndStillMovesOnToTheSecondSet) {
   hub().AwakeningStart();
   DrainFor(5.f);
   meter().ResetCharge();
@@ -138,8 +138,8 @@ TEST_F(SpecialMeter, AResetDuringTheDrainEndsTheAwakeningAndKeepsTheFirstSet) {
   EXPECT_FALSE(meter().decharging);
   EXPECT_FALSE(hub().awakening);
   EXPECT_FALSE(Aura(&player()).isPlaying());
-  EXPECT_EQ(meter().letter->text, "X");
-  EXPECT_EQ(anim().GetInteger("NumSpecials"), 0);
+  EXPECT_EQ(meter().letter->text, "S");
+  EXPECT_EQ(anim().GetInteger("NumSpecials"), 1);
 }
 
 TEST_F(SpecialMeter, TheComputersAwakeningPlaysItsAuraWithoutDrainingTheMeter) {
@@ -185,7 +185,7 @@ TEST_F(SpecialMeter, TheSpecialButtonFiresOnlyWhileTheMeterIsChargedAndNotDraini
   EXPECT_TRUE(anim().GetBool("Special"));
 }
 
-TEST_F(SpecialMeter, ANewAttackStateChargesItButTheSameAttackAgainDoesNot) {
+TEST_F(SpecialMeter, EachAttackStateChargesOnItsFirstEntryOnly) {
   // Apart, so that no attack of one reaches the other.
   Opponent()->transform().SetPosition({-30.f, 0.f, -30.f});
   auto attackOnce = [&](engine::Object* fighter, float vertical) {
@@ -204,13 +204,13 @@ TEST_F(SpecialMeter, ANewAttackStateChargesItButTheSameAttackAgainDoesNot) {
   attackOnce(&player(), 1.f);
   EXPECT_NEAR(meter().fill(), 0.06f, 1e-6f) << "the up attack";
   attackOnce(&player(), 0.f);
-  EXPECT_NEAR(meter().fill(), 0.09f, 1e-6f) << "the basic attack after another one";
-  // Offline the computer's attacks charge the one meter too.
+  EXPECT_NEAR(meter().fill(), 0.06f, 1e-6f) << "the basic attack's state charged already";
+  // Offline the computer's attacks charge the one meter too (its own states, its own memory).
   attackOnce(Opponent(), 0.f);
-  EXPECT_NEAR(meter().fill(), 0.12f, 1e-6f);
+  EXPECT_NEAR(meter().fill(), 0.09f, 1e-6f);
   // Played without a transition: nothing.
   anim().Play("LeftAttack");
-  EXPECT_NEAR(meter().fill(), 0.12f, 1e-6f);
+  EXPECT_NEAR(meter().fill(), 0.09f, 1e-6f);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #pragma once
 // The layer name table. Side tests compare layers: 9 is the host side ("Player"), 8 the guest
 // side ("Enemy"), and attacks take their owner's layer or the attack layers.
+//
+// Project physics setting: each side never touches itself. The battle switches off the layer
+// pairs 8-8 and 9-9 (AttacksManager::SeparateSides), so a fighter's own attacks, created where it
+// stands, pass through it and through each other; rules that speak of "either side" therefore only
+// ever meet the other side's objects.
 #include <optional>
 #include <string>
 #include <string_view>
