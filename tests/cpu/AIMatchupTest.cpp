@@ -149,6 +149,8 @@ TEST_F(CpuMatchups, FireVsLight) {
          {
              {"special before 0.75: sidestep", "Special", 8, 0.7f, {"Jump"}},
              {"special at 0.75: attack", "Special", 8, 0.75f, {"SideAtkR"}, {9}},
+             {"special at the edge: the special's answer, no escape", "Special", 8, 0.8f, {"SideAtkR"}, {9},
+              {.fromCentre = 21}},
              {"far down attack early: up attack, then sidestep", "DownAttack", 20, 0.2f, {"UpAtk", "Jump"}},
              {"far down attack at 0.4: sidestep", "DownAttack", 20, 0.4f, {"Jump"}},
              {"far down attack late: attack but down", "DownAttack", 20, 0.7f, {"BasicAtk"}, {0}},
