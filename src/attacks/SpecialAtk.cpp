@@ -4,6 +4,7 @@
 
 #include "attacks/AuraController.h"
 #include "core/AnimatorStatesManager.h"
+#include "core/BattleSettings.h"
 #include "core/GameController.h"
 #include "core/SystemManager.h"
 #include "engine/anim/StateMachine.h"
@@ -93,7 +94,7 @@ engine::Routine SpecialAtk::DechargeSpecial(float time) {
   soundPlayed = false;
   decharging = false;
   const bool mayaInSurvival = SystemManager::i && SystemManager::i->mode == GameMode::Survival &&
-                              engine::Settings::GetString("Character") == "Maya";
+                              BattleSettings::Character() == "Maya";
   if (mayaInSurvival) co_return;
   if (letter) letter->text = "S";
   SetNumSpecials(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/BattleSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -15,7 +16,7 @@ engine::Ref<CameraManager> CameraManager::cameraM;
 // The latest camera wins: a battle scene loaded again brings its own.
 void CameraManager::OnCreated() { cameraM = this; }
 
-bool CameraManager::FarViewSelected() { return engine::Settings::GetInt(kCamSetting, 0) != 0; }
+bool CameraManager::FarViewSelected() { return BattleSettings::Cam() != 0; }
 
 void CameraManager::ChangeCameraParent(engine::Ref<engine::Object> newParent) {
   transform().SetParent(newParent ? &newParent->transform() : nullptr, true);
@@ -50,8 +51,8 @@ void CameraManager::ChangeToSceneCamera() {
 }
 
 void CameraManager::SwitchCamera() {
-  const int cam = engine::Settings::GetInt(kCamSetting, 0) == 0 ? 1 : 0;
-  engine::Settings::SetInt(kCamSetting, cam);
+  const int cam = BattleSettings::Cam() == 0 ? 1 : 0;
+  BattleSettings::SetCam(cam);
   if (!transform().parent())
     ChangeToSceneCamera();
   else if (cam == 1)

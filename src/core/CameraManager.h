@@ -29,7 +29,6 @@ class CameraManager : public engine::Component {
   static engine::Ref<CameraManager> cameraM;
 
   // The stored setting of the fighter view: 0 close (also when missing), 1 far.
-  static constexpr const char* kCamSetting = "Cam";
 
   float transitionSpeed = 0.f;     // kept for content; the moves do not use it
   float transitionDuration = 0.f;  // seconds a move takes

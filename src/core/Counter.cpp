@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/BattleSceneSingleton.h"
+#include "core/BattleSettings.h"
 #include "core/CameraManager.h"
 #include "core/GameController.h"
 #include "core/InputReader.h"
@@ -68,7 +69,7 @@ void Counter::ChangeCamera() {
     camera->ChangeCameraToWinner(registry->Opponent);
   } else if (value == 0.f) {
     camera->ChangeCameraParent(registry->MainCharacter);
-    if (engine::Settings::GetInt(CameraManager::kCamSetting, 0) != 0)
+    if (BattleSettings::Cam() != 0)
       camera->ChangeCameraToFar();
     else
       camera->ChangeCameraToClose();

@@ -7,6 +7,7 @@
 #include "attacks/SpecialAtk.h"
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
+#include "core/BattleSettings.h"
 #include "core/CameraManager.h"
 #include "core/CharactersManager.h"
 #include "core/Counter.h"
@@ -109,14 +110,14 @@ void GameController::OnCreated() {
       for (std::string_view n : CharactersManager::kRoster) playable.emplace_back(n);
     // The last entry is the random marker.
     const int pick = engine::Random::Range(0, static_cast<int>(playable.size()) - 1);
-    engine::Settings::SetString("CharacterCPU", playable[static_cast<size_t>(pick)]);
+    BattleSettings::SetCharacterCPU(playable[static_cast<size_t>(pick)]);
   }
   if (mp::Active().IsConnected() && OnlineManager::i) {
     online = true;
     OnlineManager::i->SetPlayerScene(SceneIndex(Scene::Battle));
-    CopyRoomSetting(*OnlineManager::i, "GameSpeed", 0, 2);
-    CopyRoomSetting(*OnlineManager::i, "Stage", 0, kStageCount - 1);
-    CopyRoomSetting(*OnlineManager::i, "Timer", 0, Score::kMaxTime);
+    CopyRoomSetting(*OnlineManager::i, BattleSettings::kGameSpeed, 0, 2);
+    CopyRoomSetting(*OnlineManager::i, BattleSettings::kStage, 0, kStageCount - 1);
+    CopyRoomSetting(*OnlineManager::i, BattleSettings::kTimer, 0, Score::kMaxTime);
   }
   i = this;
 }
@@ -136,15 +137,6 @@ void GameController::OnFirstFrame() {
 void GameController::OnDestroyed() {
   if (i.get() != this) return;
   i.reset();
-}
-
-std::string GameController::StoredCharacter(const std::string& key, const std::string& fallback) {
-  if (!engine::Settings::HasKey(key)) return fallback;
-  const std::string stored = engine::Settings::GetString(key, "");
-  if (CharactersManager::IsRosterName(stored)) return stored;
-  engine::Log::Warning("GameController: stored " + key + " '" + stored + "' is not a roster name; using " +
-                       fallback);
-  return fallback;
 }
 
 float GameController::TimeScaleForGameSpeed(int gameSpeed) { return GraphicsManager::TimeScaleForGameSpeed(gameSpeed); }
@@ -181,8 +173,8 @@ void GameController::CreateCharacters_LM() {
     return;
   }
 
-  std::string playerName = StoredCharacter("Character", kDefaultCharacter);
-  std::string cpuName = StoredCharacter("CharacterCPU", kDefaultCharacterCPU);
+  std::string playerName = BattleSettings::Character();
+  std::string cpuName = BattleSettings::CharacterCPU();
   playerName = ResolveRandom(playerName, cpuName);
   cpuName = ResolveRandom(cpuName, playerName);
 
@@ -260,7 +252,7 @@ void GameController::pauseGame() {
 }
 
 void GameController::ResumeGame() {
-  const int speed = engine::Settings::GetInt("GameSpeed", 0);
+  const int speed = BattleSettings::GameSpeed();
   if (speed < 0 || speed > 2)
     engine::Log::Warning("GameController: stored GameSpeed " + std::to_string(speed) +
                          " is outside 0..2; resuming at time scale " +
@@ -399,7 +391,7 @@ void GameController::StartBattle() {
 }
 
 void GameController::CreatePlayer(engine::Vector3 position) {
-  const std::string name = ResolveRandom(StoredCharacter("Character", kDefaultCharacter), "");
+  const std::string name = ResolveRandom(BattleSettings::Character(), "");
   std::string error;
   engine::TemplateRef t = engine::Assets::LoadTemplate(kPrefabFolder + name, error);
   if (!t) {
@@ -465,7 +457,7 @@ engine::Routine GameController::ConfigSpectator() {
   CompleteMainChar();
   if (CameraManager::cameraM) {
     CameraManager::cameraM->ChangeCameraParent(MainCharacter);
-    if (engine::Settings::GetInt(CameraManager::kCamSetting, 0) == 1)
+    if (BattleSettings::Cam() == 1)
       CameraManager::cameraM->ChangeCameraToFar();
     else
       CameraManager::cameraM->ChangeCameraToClose();

@@ -35,8 +35,6 @@ class GameController : public engine::Component {
   static bool OnlineBattle() { return i && i->online; }
 
   static constexpr const char* kPrefabFolder = "VantorPrefabs/";
-  static constexpr const char* kDefaultCharacter = "Sora";
-  static constexpr const char* kDefaultCharacterCPU = "Amon";
   static inline const engine::Vector3 kPlayerSpawn{5.f, 0.f, 5.f};
   static inline const engine::Vector3 kComputerSpawn{-5.f, 0.f, -5.f};
   static inline const engine::Vector3 kOnlinePlayer1Spawn{0.f, 0.f, -10.f};
@@ -113,9 +111,6 @@ class GameController : public engine::Component {
   void OnlineRestart();
   void SetupCharacters(bool isHost);
 
-  // A stored fighter name checked against the roster: "?" and roster names pass, a missing key
-  // gives `fallback`, anything else is logged and replaced by `fallback`.
-  static std::string StoredCharacter(const std::string& key, const std::string& fallback);
   // The time scale of a battle for a "GameSpeed" value (1.25 for values outside 0..2).
   static float TimeScaleForGameSpeed(int gameSpeed);
 

@@ -1,5 +1,6 @@
 #include "core/GameSpeed.h"
 
+#include "core/BattleSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
@@ -23,7 +24,7 @@ void GameSpeed::SetSpeed(int speed) {
   }
   actualSpeed = speed;
   Show();
-  engine::Settings::SetInt(kKey, actualSpeed);
+  BattleSettings::SetGameSpeed(actualSpeed);
 }
 
 void GameSpeed::ChangeSpeed(int next) {
@@ -33,14 +34,14 @@ void GameSpeed::ChangeSpeed(int next) {
   if (actualSpeed < 0) actualSpeed = count - 1;
   if (actualSpeed >= count) actualSpeed = 0;
   Show();
-  engine::Settings::SetInt(kKey, actualSpeed);
+  BattleSettings::SetGameSpeed(actualSpeed);
 }
 
 void GameSpeed::OnFirstFrame() {
   // The room's master client leaves the speed to the other player (the room creator lists first).
   if (OnlineManager::IsConnectedToService() && OnlineManager::i && OnlineManager::i->IsPlayer1())
     runtime().Destroy(&object());
-  SetSpeed(engine::Settings::GetInt(kKey, 1));
+  SetSpeed(BattleSettings::GameSpeed(1));
 }
 
 ENGINE_REFLECT(GameSpeed) {

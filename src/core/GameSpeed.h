@@ -14,7 +14,6 @@ namespace vantor {
 
 class GameSpeed : public engine::Component {
  public:
-  static constexpr const char* kKey = "GameSpeed";
 
   engine::Ref<engine::ui::Text> speedText;
   std::vector<std::string> speedList;

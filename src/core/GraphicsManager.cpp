@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/BattleSettings.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
@@ -88,7 +89,7 @@ void GraphicsManager::OnFirstFrame() {
     runtime().Destroy(this);
   }
 
-  engine::Time::SetTimeScale(TimeScaleForGameSpeed(engine::Settings::GetInt("GameSpeed", 0)));
+  engine::Time::SetTimeScale(TimeScaleForGameSpeed(BattleSettings::GameSpeed()));
   engine::Log::Info("Time scale " + std::to_string(engine::Time::timeScale()));
 
   engine::QualitySettings::SetVSyncCount(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/BattleSettings.h"
 #include "core/GameController.h"
 #include "core/LerpManager.h"
 #include "core/ModeWidgets.h"
@@ -103,7 +104,7 @@ ResultsController::Input ResultsController::ReadInput() const {
     in.playerCrystals = stats->GetPlayerLifeCrystals(false);
     in.cpuCrystals = stats->GetPlayerLifeCrystals(true);
   }
-  in.cpuMode = engine::Settings::GetInt("CpuMode", 0);
+  in.cpuMode = BattleSettings::CpuMode();
   return in;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/BattleSceneSingleton.h"
+#include "core/BattleSettings.h"
 #include "core/CameraManager.h"
 #include "core/Counter.h"
 #include "core/GameController.h"
@@ -66,7 +67,7 @@ void Score::OnCreated() {
     if (timeBG) timeBG->color.a = 0.f;
     return;
   }
-  const int stored = engine::Settings::GetInt("Timer", time);
+  const int stored = BattleSettings::Timer(time);
   if (stored < 0 || stored > kMaxTime) {
     engine::Log::Warning("Score: stored battle length " + std::to_string(stored) + " s is outside 0.." +
                          std::to_string(kMaxTime) + "; using " + std::to_string(kDefaultTime) + " s");

@@ -1,5 +1,6 @@
 #include "core/ShowInFirstPerson.h"
 
+#include "core/BattleSettings.h"
 #include "core/CameraManager.h"
 #include "core/GameController.h"
 #include "core/Sides.h"
@@ -36,7 +37,7 @@ engine::Routine ShowInFirstPerson::RemoveIfNotOwn() {
 }
 
 void ShowInFirstPerson::OnFrame() {
-  const bool firstPerson = engine::Settings::GetInt(CameraManager::kCamSetting, 0) == kFirstPersonCam;
+  const bool firstPerson = BattleSettings::Cam() == kFirstPersonCam;
   transform().SetLocalScale(firstPerson ? originalSize : engine::Vector3::zero());
 }
 

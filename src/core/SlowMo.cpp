@@ -1,5 +1,6 @@
 #include "core/SlowMo.h"
 
+#include "core/BattleSettings.h"
 #include "core/Description.h"
 #include "core/GameController.h"
 #include "engine/audio/AudioSource.h"
@@ -45,7 +46,7 @@ void SlowMo::OnContactEnter(engine::Volume& other) {
 }
 
 void SlowMo::slowMoOff() {
-  engine::Time::SetTimeScale(GameController::TimeScaleForGameSpeed(engine::Settings::GetInt("GameSpeed", 0)));
+  engine::Time::SetTimeScale(GameController::TimeScaleForGameSpeed(BattleSettings::GameSpeed()));
 }
 
 ENGINE_REFLECT(SlowMo) {

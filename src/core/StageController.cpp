@@ -1,5 +1,6 @@
 #include "core/StageController.h"
 
+#include "core/BattleSettings.h"
 #include "core/SingleInstance.h"
 #include "core/TagInChildren.h"
 #include "engine/assets/Assets.h"
@@ -25,7 +26,7 @@ void StageController::OnCreated() {
     engine::Log::Warning("StageController: no stage templates");
     return;
   }
-  const int n = CheckedStage(engine::Settings::GetInt("Stage", 0));
+  const int n = CheckedStage(BattleSettings::Stage());
   const engine::TemplateRef& t = stages[static_cast<size_t>(n)];
   if (!t) {
     engine::Log::Warning("StageController: stage " + std::to_string(n) + " has no template");

@@ -4,6 +4,7 @@
 
 #include "attacks/IncreaseSize.h"
 #include "attacks/RotateSelf.h"
+#include "core/BattleSettings.h"
 #include "core/LevelChanger.h"
 #include "core/Notifications.h"
 #include "core/Scenes.h"
@@ -220,7 +221,7 @@ void TournamentManager::StartBattle() {
     return;
   }
   battleStarted_ = true;
-  engine::Settings::SetString("CharacterCPU", me->opponent->playerName);
+  BattleSettings::SetCharacterCPU(me->opponent->playerName);
   Invoke("Zoom", 1.5f);
   Invoke("GoToBattle", 3.f);
 }
@@ -243,7 +244,7 @@ void TournamentManager::GoToBattle() {
       state->stage = engine::Random::Range(0, kRandomStage);
     }
   }
-  engine::Settings::SetInt("Stage", state->stage);
+  BattleSettings::SetStage(state->stage);
   if (LevelChanger::i)
     LevelChanger::i->FadeToLevel(SceneIndex(Scene::Battle));
   else

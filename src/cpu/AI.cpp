@@ -2,6 +2,7 @@
 
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
+#include "core/BattleSettings.h"
 #include "core/Description.h"
 #include "core/GameController.h"
 #include "core/GuestPlayer.h"
@@ -78,7 +79,7 @@ void AI::OnFirstFrame() {
   if (player)
     if (auto* d = player->GetComponent<Description>()) playerElement = CpuElement(d->element);
   if (auto* d = GetComponent<Description>()) cpuElement = CpuElement(d->element);
-  modeCpu = engine::Settings::GetInt("CpuMode", 0);
+  modeCpu = BattleSettings::CpuMode();
   SetMoveset();
   HardMode = engine::Settings::HasKey("Aura") && engine::Settings::HasKey("Eliot") &&
              engine::Settings::HasKey("Ren") && engine::Settings::HasKey("Rina");

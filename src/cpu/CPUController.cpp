@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BattleSettings.h"
 #include "core/CharactersManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -23,14 +24,14 @@ void CPUController::OnFirstFrame() {
     // The roster service of the scene has not filled its list yet: its list is the fixed roster.
     for (std::string_view name : CharactersManager::kRoster) characters.emplace_back(name);
   }
-  if (!engine::Settings::HasKey(kSettingKey)) {
-    ChangeCharacter(kDefaultCharacter);
+  if (!BattleSettings::HasCharacterCPU()) {
+    ChangeCharacter(BattleSettings::kDefaultCharacterCPU);
   } else {
-    std::string stored = engine::Settings::GetString(kSettingKey, kDefaultCharacter);
+    std::string stored = engine::Settings::GetString(BattleSettings::kCharacterCPU, BattleSettings::kDefaultCharacterCPU);
     if (std::find(characters.begin(), characters.end(), stored) == characters.end()) {
       engine::Log::Warning("CPUController: stored CharacterCPU \"" + stored + "\" is not a playable fighter; using " +
-                           kDefaultCharacter);
-      stored = kDefaultCharacter;
+                           BattleSettings::kDefaultCharacterCPU);
+      stored = BattleSettings::kDefaultCharacterCPU;
     }
     ChangeCharacter(stored);
   }
@@ -38,14 +39,14 @@ void CPUController::OnFirstFrame() {
 }
 
 int CPUController::StoredPosition() const {
-  const std::string stored = engine::Settings::GetString(kSettingKey, kDefaultCharacter);
+  const std::string stored = engine::Settings::GetString(BattleSettings::kCharacterCPU, BattleSettings::kDefaultCharacterCPU);
   auto it = std::find(characters.begin(), characters.end(), stored);
   return it == characters.end() ? -1 : static_cast<int>(it - characters.begin());
 }
 
 void CPUController::ChangeCharacter(std::string name) {
   if (nameText) nameText->SetText(ShownName(name));
-  engine::Settings::SetString(kSettingKey, name);
+  BattleSettings::SetCharacterCPU(name);
 }
 
 void CPUController::nextCharacter() {

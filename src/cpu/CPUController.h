@@ -16,8 +16,6 @@ namespace vantor {
 
 class CPUController : public engine::Component {
  public:
-  static constexpr const char* kSettingKey = "CharacterCPU";
-  static constexpr const char* kDefaultCharacter = "Amon";
 
   std::vector<std::string> characters;
   int actualCharacter = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BattleSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
@@ -21,13 +22,13 @@ void CpuMode::ClampActualMode() {
 }
 
 void CpuMode::OnFirstFrame() {
-  actualMode = engine::Settings::GetInt(kSettingKey, 0);
+  actualMode = BattleSettings::CpuMode();
   ChangeMode();
 }
 
 void CpuMode::ChangeMode() {
   ClampActualMode();
-  engine::Settings::SetInt(kSettingKey, actualMode);
+  BattleSettings::SetCpuMode(actualMode);
   if (textMode && actualMode < static_cast<int>(modes.size())) textMode->SetText(modes[static_cast<size_t>(actualMode)]);
 }
 

@@ -15,7 +15,6 @@ namespace vantor {
 
 class CpuMode : public engine::Component {
  public:
-  static constexpr const char* kSettingKey = "CpuMode";
 
   engine::Ref<engine::ui::Text> textMode;
   std::vector<std::string> modes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/BattleSettings.h"
 #include "core/CharactersManager.h"
 #include "core/PlayerCheckpointsProgress.h"
 #include "core/SingleInstance.h"
@@ -61,7 +62,7 @@ void CharactersTournament::Suffle() {
 }
 
 void CharactersTournament::SetPlayer() {
-  std::string stored = engine::Settings::GetString("Character", std::string(CharactersManager::kRandom));
+  std::string stored = engine::Settings::GetString(BattleSettings::kCharacter, std::string(CharactersManager::kRandom));
   const std::vector<std::string> fighters = Fighters();
   if (stored != CharactersManager::kRandom && std::find(fighters.begin(), fighters.end(), stored) == fighters.end()) {
     engine::Log::Warning("Tournament roster: stored Character '" + stored + "' is no fighter; drawing one");
@@ -73,7 +74,7 @@ void CharactersTournament::SetPlayer() {
   } else if (stored == CharactersManager::kRandom) {
     name = fighters[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fighters.size())))];
   }
-  engine::Settings::SetString("Character", name);
+  BattleSettings::SetCharacter(name);
   if (auto it = std::find(characters.begin(), characters.end(), name); it != characters.end()) characters.erase(it);
   characters.insert(characters.begin(), name);
 }

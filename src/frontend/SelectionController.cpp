@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BattleSettings.h"
 #include "core/CharactersManager.h"
 #include "core/LevelChanger.h"
 #include "core/ModeWidgets.h"
@@ -57,18 +58,14 @@ void SelectionController::OnCreated() {
     i = this;
   }
 
-  actualTime = engine::Settings::GetInt("TimeOption", 0);
-  if (!TimerForOption(actualTime)) {
-    engine::Log::Warning("SelectionController: stored TimeOption " + std::to_string(actualTime) +
-                         " is outside 0..3; using 0");
-    actualTime = 0;
-    engine::Settings::SetInt("TimeOption", actualTime);
-  }
+  actualTime = BattleSettings::TimeOption();
+  // A stored value outside the choices is replaced by the one the screen shows.
+  if (engine::Settings::GetInt(BattleSettings::kTimeOption, 0) != actualTime) BattleSettings::SetTimeOption(actualTime);
   ApplyTime();
 
-  if (!engine::Settings::HasKey("Character")) {
-    engine::Settings::SetString("Character", kDefaultCharacter);
-    engine::Settings::SetString("CharacterCPU", kDefaultCharacterCPU);
+  if (!BattleSettings::HasCharacter()) {
+    BattleSettings::SetCharacter(BattleSettings::kDefaultCharacter);
+    BattleSettings::SetCharacterCPU(BattleSettings::kDefaultCharacterCPU);
   }
 }
 
@@ -76,19 +73,13 @@ void SelectionController::OnFirstFrame() {
   if (CharactersManager::i) CharactersManager::i->SetPlayableCharacters();
   if (StagesManager::i) StagesManager::i->SetPlayableStages();
 
-  std::string stored = engine::Settings::GetString("Character", kDefaultCharacter);
-  if (!CharactersManager::IsRosterName(stored)) {
-    // A name from another build, or written by hand: it names no fighter, so the screen opens on
-    // the first-run choice instead of adding an entry of its own.
-    engine::Log::Warning("SelectionController: stored Character \"" + stored + "\" is not on the roster; using " +
-                         kDefaultCharacter);
-    stored = kDefaultCharacter;
-  }
-  ChangeCharacter(stored);
+  // A name from another build, or written by hand, names no fighter: the screen then opens on the
+  // first-run choice instead of adding an entry of its own.
+  ChangeCharacter(BattleSettings::Character());
   actualCharacterIndex = std::max(0, StoredCharacterPosition());
 
   if (InMode(GameMode::LocalMultiplayer)) {
-    ChangeCharacter(kDefaultCharacter);
+    ChangeCharacter(BattleSettings::kDefaultCharacter);
     actualCharacterIndex = std::max(0, StoredCharacterPosition());
   }
 }
@@ -102,7 +93,7 @@ void SelectionController::OnDestroyed() {
 
 int SelectionController::StoredCharacterPosition() const {
   const std::vector<std::string> roster = RosterList();
-  const std::string stored = engine::Settings::GetString("Character", "");
+  const std::string stored = engine::Settings::GetString(BattleSettings::kCharacter, "");
   auto it = std::find(roster.begin(), roster.end(), stored);
   return it == roster.end() ? -1 : static_cast<int>(it - roster.begin());
 }
@@ -115,7 +106,7 @@ void SelectionController::ChangeCharacter(std::string name) {
   actualCharacterName = name;
   if (CameraController::cameraController) CameraController::cameraController->Show(name);
   if (nameText) nameText->SetText(DisplayName(name));
-  engine::Settings::SetString("Character", name);
+  BattleSettings::SetCharacter(name);
   if (comingSoonScreen) comingSoonScreen->SetActive(false);
   if (InMode(GameMode::LocalMultiplayer) && charNotAvialable)
     charNotAvialable->SetActive(!CharactersManager::OfferedInLan(name));
@@ -146,12 +137,12 @@ void SelectionController::ApplyTime() {
     else
       engine::Log::Warning("SelectionController: no battle-length label for option " + std::to_string(actualTime));
   }
-  engine::Settings::SetInt("Timer", TimerForOption(actualTime).value_or(kTimerByOption[0]));
+  BattleSettings::SetTimer(TimerForOption(actualTime).value_or(kTimerByOption[0]));
 }
 
 void SelectionController::ChangeTime() {
   actualTime = actualTime >= static_cast<int>(kTimerByOption.size()) - 1 || actualTime < 0 ? 0 : actualTime + 1;
-  engine::Settings::SetInt("TimeOption", actualTime);
+  BattleSettings::SetTimeOption(actualTime);
   ApplyTime();
 }
 
@@ -211,7 +202,7 @@ void SelectionController::start() {
     engine::Log::Warning("SelectionController: no stage list; drawing a stage");
     stage = engine::Random::Range(0, StagesManager::kRandomStage);
   }
-  engine::Settings::SetInt("Stage", stage);
+  BattleSettings::SetStage(stage);
   GoToBattle();
   ready = true;
 }

@@ -29,8 +29,6 @@ class SelectionController : public engine::Component {
   static engine::Ref<SelectionController> i;
 
   static constexpr float kSceneDelay = 1.7f;
-  static constexpr const char* kDefaultCharacter = "Sora";
-  static constexpr const char* kDefaultCharacterCPU = "Amon";
   // Battle length in seconds by "TimeOption".
   static constexpr std::array<int, 4> kTimerByOption = {300, 420, 540, 180};
 

@@ -163,7 +163,7 @@ TEST_F(BattleOpening, StoredFightersAreCheckedAndDefaultsFillMissingOnes) {
     ASSERT_TRUE(host() && guest());
     EXPECT_EQ(host()->name, c.hostName);
     EXPECT_EQ(guest()->name, c.guestName);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not a roster name") > 0, c.warns);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not on the roster") > 0, c.warns);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CameraManager.h"
+#include "core/BattleSettings.h"
 #include "core/SideCameraPlayer.h"
 #include "core/StatsController.h"
 #include "engine/assets/Assets.h"
@@ -129,7 +130,7 @@ TEST_F(BattleViewTemplates, TheCameraRigHoldsTheTaggedShotsTheCameraAndTheViewBu
   engine::Transform* button = root->transform().Find("ViewControls/SwitchView");
   ASSERT_NE(button, nullptr);
   button->object().GetComponent<engine::ui::Button>()->Click();
-  EXPECT_EQ(engine::Settings::GetInt(CameraManager::kCamSetting, -1), 1);
+  EXPECT_EQ(engine::Settings::GetInt(BattleSettings::kCam, -1), 1);
   runtime.StepSeconds(manager->transitionDuration + 0.1f);
   EXPECT_EQ(root->transform().localPosition(), manager->SceneCameraPosFar);
   ExpectQuietLog();

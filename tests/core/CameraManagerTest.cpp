@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BattleSettings.h"
 #include "core/ShowInFirstPerson.h"
 #include "core/SideCameraPlayer.h"
 #include "core/Sides.h"
@@ -90,7 +91,7 @@ TEST_F(BattleCamera, EachOperationPicksItsViewByTheStoredCamSetting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Settings::DeleteAll();
-    if (c.stored) engine::Settings::SetInt(CameraManager::kCamSetting, *c.stored);
+    if (c.stored) engine::Settings::SetInt(BattleSettings::kCam, *c.stored);
     camera->ChangeCameraParent(c.parented ? fighter : nullptr);
     if (c.op == Op::SceneCamera)
       camera->ChangeToSceneCamera();
@@ -117,9 +118,9 @@ TEST_F(BattleCamera, EachOperationPicksItsViewByTheStoredCamSetting) {
         ExpectSameRotation(pose().localRotation(), camera->ViewCamaraRot);
         break;
     }
-    EXPECT_EQ(engine::Settings::HasKey(CameraManager::kCamSetting), c.camAfter.has_value());
+    EXPECT_EQ(engine::Settings::HasKey(BattleSettings::kCam), c.camAfter.has_value());
     if (c.camAfter) {
-      EXPECT_EQ(engine::Settings::GetInt(CameraManager::kCamSetting, -1), *c.camAfter);
+      EXPECT_EQ(engine::Settings::GetInt(BattleSettings::kCam, -1), *c.camAfter);
     }
   }
 }
@@ -330,7 +331,7 @@ TEST_F(FirstPersonParts, ShownAtTheirSizeOnlyWhenCamIsTwo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cam ? std::to_string(*c.cam) : "never stored");
     engine::Settings::DeleteAll();
-    if (c.cam) engine::Settings::SetInt(CameraManager::kCamSetting, *c.cam);
+    if (c.cam) engine::Settings::SetInt(BattleSettings::kCam, *c.cam);
     runtime.Step(1.f / 60.f);
     EXPECT_EQ(part->transform().localScale(), c.scale);
   }
