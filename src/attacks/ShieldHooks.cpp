@@ -6,6 +6,7 @@
 #include "attacks/ShadowHand.h"
 #include "core/DamageOnCollision.h"
 #include "core/Description.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Object.h"
@@ -66,20 +67,20 @@ bool LowerElementShield(engine::Object& fighter, std::string_view element) {
 }
 
 void StopBlocking::OnStateEnter(engine::StateMachine& machine, const engine::StateInfo&, int) {
-  machine.SetBool("Blocking", true);
+  machine.SetBool(FighterParam::kBlocking, true);
   if (RaiseElementShield(object(), ElementOf(object()))) onShieldRaised.Invoke(object());
   SendBlock(object(), "NetBlock");
 }
 
 void StopBlocking::OnStateExit(engine::StateMachine& machine, const engine::StateInfo&, int) {
   if (machine.GetCurrentStateInfo(0).IsName("BlockHit")) return;
-  machine.SetBool("Blocking", false);
+  machine.SetBool(FighterParam::kBlocking, false);
   LowerElementShield(object(), ElementOf(object()));
   SendBlock(object(), "StopNetBlock");
 }
 
 void ForceShieldOff::OnStateEnter(engine::StateMachine& machine, const engine::StateInfo&, int) {
-  machine.SetBool("Blocking", false);
+  machine.SetBool(FighterParam::kBlocking, false);
   LowerElementShield(object(), ElementOf(object()));
   for (engine::Transform* child : transform().children())
     if (child->object().name == DamageOnCollision::kShadowGrabName && !child->object().destroyPending())

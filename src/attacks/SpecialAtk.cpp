@@ -5,6 +5,7 @@
 #include "attacks/AuraController.h"
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSettings.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/SystemManager.h"
 #include "engine/anim/StateMachine.h"
@@ -22,7 +23,7 @@ engine::Ref<SpecialAtk> SpecialAtk::specialAtk;
 namespace {
 
 void SetNumSpecials(int value) {
-  if (GameController::i && GameController::i->animMainChar) GameController::i->animMainChar->SetInteger("NumSpecials", value);
+  if (GameController::i && GameController::i->animMainChar) GameController::i->animMainChar->SetInteger(FighterParam::kNumSpecials, value);
 }
 
 }  // namespace

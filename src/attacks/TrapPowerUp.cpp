@@ -4,6 +4,7 @@
 
 #include "attacks/AttacksManager.h"
 #include "core/Description.h"
+#include "core/FighterParams.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
 #include "core/GameController.h"
@@ -73,7 +74,7 @@ void TrapPowerUp::PowerUpAttack() {
     // The jump mover is looked up by its name: attacks without one only take the trigger.
     for (const auto& c : object().components())
       if (c->className() == "jumpSimulator") c->SetEnabled(true);
-    if (animator) animator->SetTrigger("Jump");
+    if (animator) animator->SetTrigger(FighterParam::kJump);
   }
   powered = true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AnimatorStatesManager.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
@@ -80,11 +81,11 @@ void AnimationMovement::SendBlock() {
 }
 
 void AnimationMovement::NetBlock() {
-  if (auto* anim = GetComponent<engine::StateMachine>()) anim->SetBool("Jump", true);
+  if (auto* anim = GetComponent<engine::StateMachine>()) anim->SetBool(FighterParam::kJump, true);
 }
 
 void AnimationMovement::StopNetBlock() {
-  if (auto* anim = GetComponent<engine::StateMachine>()) anim->SetBool("Jump", false);
+  if (auto* anim = GetComponent<engine::StateMachine>()) anim->SetBool(FighterParam::kJump, false);
 }
 
 void AnimationMovement::Drift() {

@@ -5,6 +5,7 @@
 #include "core/ButtonAttack.h"
 #include "core/ButtonsController.h"
 #include "core/DamageOnCollision.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/StatsController.h"
 #include "engine/core/Log.h"
@@ -95,25 +96,25 @@ bool AnimatorStatesManager::CallOnFighter(std::string_view className, std::strin
 // --- animation events ---
 
 void AnimatorStatesManager::Stunned() {
-  if (anim) anim->SetBool("Stunned", true);
+  if (anim) anim->SetBool(FighterParam::kStunned, true);
 }
 
 void AnimatorStatesManager::Hit() {
-  if (anim) anim->SetTrigger("Hit");
+  if (anim) anim->SetTrigger(FighterParam::kHit);
 }
 
 void AnimatorStatesManager::Falling() {
-  if (anim) anim->SetTrigger("Falling");
+  if (anim) anim->SetTrigger(FighterParam::kFalling);
 }
 
 void AnimatorStatesManager::Block() {
-  if (anim) anim->SetTrigger("Block");
+  if (anim) anim->SetTrigger(FighterParam::kBlock);
 }
 
 void AnimatorStatesManager::NoDelay() {
   if (!anim || !awakening) return;
   if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
-  anim->SetTrigger("NoDelay");
+  anim->SetTrigger(FighterParam::kNoDelay);
 }
 
 void AnimatorStatesManager::AwakeningStart() {

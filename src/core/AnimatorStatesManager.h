@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FighterParams.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/anim/StateMachineAsset.h"
 #include "engine/assets/Template.h"
@@ -32,27 +33,10 @@ namespace vantor {
 
 class AnimatorStatesManager : public engine::Component {
  public:
-  struct ParameterSpec {
-    std::string_view name;
-    engine::ParameterKind kind;
-  };
-  // Every parameter a driver of the classic fighter reads or writes.
-  static constexpr std::array<ParameterSpec, 24> kParameters = {{
-      {"Horizontal", engine::ParameterKind::Float},   {"Vertical", engine::ParameterKind::Float},
-      {"SHorizontal", engine::ParameterKind::Float},  {"SVertical", engine::ParameterKind::Float},
-      {"Attack", engine::ParameterKind::Bool},        {"Jump", engine::ParameterKind::Bool},
-      {"Stunned", engine::ParameterKind::Bool},       {"Weak", engine::ParameterKind::Bool},
-      {"Blocking", engine::ParameterKind::Bool},      {"AltCharacter", engine::ParameterKind::Bool},
-      {"Damage", engine::ParameterKind::Float},       {"BasicAttack", engine::ParameterKind::Int},
-      {"UpAttack", engine::ParameterKind::Int},       {"DownAttack", engine::ParameterKind::Int},
-      {"LeftAttack", engine::ParameterKind::Int},     {"RightAttack", engine::ParameterKind::Int},
-      {"NumSpecials", engine::ParameterKind::Int},    {"Hit", engine::ParameterKind::Trigger},
-      {"Falling", engine::ParameterKind::Trigger},    {"Death", engine::ParameterKind::Trigger},
-      {"Block", engine::ParameterKind::Trigger},      {"Freeze", engine::ParameterKind::Trigger},
-      {"NoDelay", engine::ParameterKind::Trigger},    {"Special", engine::ParameterKind::Trigger},
-  }};
-  static constexpr std::array<std::string_view, 5> kAttackSetParameters = {"BasicAttack", "UpAttack", "DownAttack",
-                                                                           "LeftAttack", "RightAttack"};
+  // Every parameter a driver of the classic fighter reads or writes, and the attack-set integers.
+  using ParameterSpec = FighterParam::Spec;
+  static constexpr const auto& kParameters = FighterParam::kAll;
+  static constexpr const auto& kAttackSetParameters = FighterParam::kAttackSet;
   // Every state the game plays or tests on layer 0 (a fighter's machine may have more).
   static constexpr std::array<std::string_view, 49> kStates = {
       "Movement",     "BasicAttack", "BasicAttack2", "UpAttack",     "UpAttack2",         "DownAttack",

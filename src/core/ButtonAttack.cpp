@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,7 @@ bool MainFighterStunned() {
   GameController* controller = GameController::i.get();
   engine::Object* main = controller ? controller->MainCharacter.get() : nullptr;
   auto* anim = main ? main->GetComponent<engine::StateMachine>() : nullptr;
-  return anim && anim->GetBool("Stunned");
+  return anim && anim->GetBool(FighterParam::kStunned);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/CharacterMovementAnimation.h"
 
+#include "core/FighterParams.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/Reflection.h"
@@ -18,8 +19,8 @@ void CharacterMovementAnimation::OnFrame() {
   smoothedHorizontal += (local.x - smoothedHorizontal) * t;
   smoothedVertical += (local.z - smoothedVertical) * t;
   if (anim) {
-    anim->SetFloat("SHorizontal", smoothedHorizontal);
-    anim->SetFloat("SVertical", smoothedVertical);
+    anim->SetFloat(FighterParam::kSHorizontal, smoothedHorizontal);
+    anim->SetFloat(FighterParam::kSVertical, smoothedVertical);
   }
   lastPosition = position;
 }

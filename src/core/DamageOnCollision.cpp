@@ -17,6 +17,7 @@
 #include "core/ButtonsController.h"
 #include "core/ColliderController.h"
 #include "core/Description.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/HostPlayer.h"
 #include "core/StatsController.h"
@@ -416,11 +417,11 @@ void DamageOnCollision::FreezeReaction(const std::string& attackName) {
       PlayHitAnimation(Damage < kMidMeter ? kHit1 : kHit2);
     } else {
       GetDamage(kMeterStep);
-      if (anim) anim->SetTrigger("Freeze");
+      if (anim) anim->SetTrigger(FighterParam::kFreeze);
       StartRoutine(FreezeWatch());
     }
   } else if (attackName == kFreezeSpecial) {
-    if (anim) anim->SetTrigger("Freeze");
+    if (anim) anim->SetTrigger(FighterParam::kFreeze);
     StartRoutine(FreezeWatch());
     DropAllAtks();
     const bool othersFighter = Online() ? !OwnsThisFighter() : !object().CompareTag(kHostTag);
@@ -433,7 +434,7 @@ engine::Routine DamageOnCollision::FreezeWatch() {
   while (CurrentState() == kFreeze) {
     engine::Object* other = OtherFighter();
     auto* otherAnim = other ? other->GetComponent<engine::StateMachine>() : nullptr;
-    if (otherAnim && otherAnim->GetBool("Weak")) PlayHitAnimation(kHit1);
+    if (otherAnim && otherAnim->GetBool(FighterParam::kWeak)) PlayHitAnimation(kHit1);
     co_await engine::NextFrame();
   }
 }
@@ -480,7 +481,7 @@ void DamageOnCollision::GetDamage(float amount) {
   if (GameEvents::i) GameEvents::i->PlayerDamaged(object().layer);
   specialCharge += kSpecialChargePerStep;
   Damage += amount;
-  if (anim) anim->SetFloat("Damage", Damage);
+  if (anim) anim->SetFloat(FighterParam::kDamage, Damage);
   if (Online()) mp::Active().SetLocalPlayerProperty("Damage", Damage);
   DropAllAtks();
   Invoke("DropAllAtks", kDropAgainSeconds);
@@ -562,7 +563,7 @@ void DamageOnCollision::RecoverUnTrap() { unTrap = 0.f; }
 
 void DamageOnCollision::RestoreDamage() {
   Damage = 0.f;
-  if (anim) anim->SetFloat("Damage", 0.f);
+  if (anim) anim->SetFloat(FighterParam::kDamage, 0.f);
   shieldDamage = 0.f;
   SetShieldbarDamage();
   restoringShield = false;
@@ -582,7 +583,7 @@ engine::Routine DamageOnCollision::RecoverAfterDelay() {
   SetFlag("Stunned", false);
   SetFlag("Weak", false);
   SetFlag("Blocking", false);
-  if (anim) anim->ResetTrigger("Block");
+  if (anim) anim->ResetTrigger(FighterParam::kBlock);
   if (auto* collider = GetComponentInParent<ColliderController>()) collider->recoverCollider();
 }
 
@@ -702,7 +703,7 @@ void DamageOnCollision::SetDamageOnline(float damage) {
   DropAllAtks();
   Invoke("DropAllAtks", kDropAgainSeconds);
   Damage = damage;
-  if (anim) anim->SetFloat("Damage", damage);
+  if (anim) anim->SetFloat(FighterParam::kDamage, damage);
   if (GameEvents::i) GameEvents::i->PlayerDamaged(object().layer);
 }
 

@@ -3,6 +3,7 @@
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/Counter.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/MobileInputs.h"
 #include "engine/core/Time.h"
@@ -25,16 +26,16 @@ void DesktopInputs::OnCreated() {
 
 void DesktopInputs::Actions(float x, float z, float a, float j, float s) {
   if (!anim) return;
-  anim->SetFloat("Horizontal", x);
-  anim->SetFloat("Vertical", z);
-  MobileInputs::Walk(object(), *anim, anim->GetFloat("Horizontal"), anim->GetFloat("Vertical"), speed,
+  anim->SetFloat(FighterParam::kHorizontal, x);
+  anim->SetFloat(FighterParam::kVertical, z);
+  MobileInputs::Walk(object(), *anim, anim->GetFloat(FighterParam::kHorizontal), anim->GetFloat(FighterParam::kVertical), speed,
                      engine::Time::deltaTime());
   if (a != 1.f)
-    anim->SetBool("Attack", false);
+    anim->SetBool(FighterParam::kAttack, false);
   else if (CountdownPassed())
-    anim->SetBool("Attack", true);
+    anim->SetBool(FighterParam::kAttack, true);
   if (s == 1.f && GameController::i) GameController::i->Special();
-  anim->SetBool("Jump", j == 1.f);
+  anim->SetBool(FighterParam::kJump, j == 1.f);
 }
 
 void DesktopInputs::OnFrame() {

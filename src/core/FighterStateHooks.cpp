@@ -3,17 +3,18 @@
 #include "core/AnimationMovement.h"
 #include "core/AnimatorStatesManager.h"
 #include "core/ColliderController.h"
+#include "core/FighterParams.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
 
 void Recover::OnStateEnter(engine::StateMachine& machine, const engine::StateInfo&, int) {
-  if (!keepStunned) machine.SetBool("Stunned", false);
-  if (!keepWeak) machine.SetBool("Weak", false);
+  if (!keepStunned) machine.SetBool(FighterParam::kStunned, false);
+  if (!keepWeak) machine.SetBool(FighterParam::kWeak, false);
   if (!keepBlocking) {
-    machine.SetBool("Blocking", false);
-    machine.ResetTrigger("Block");
+    machine.SetBool(FighterParam::kBlocking, false);
+    machine.ResetTrigger(FighterParam::kBlock);
   }
   if (!keepColliderSmall)
     if (auto* collider = GetComponentInParent<ColliderController>()) collider->recoverCollider();
@@ -26,11 +27,11 @@ void RecoverReduceCollider::OnStateEnter(engine::StateMachine& machine, const en
     return;
   }
   if (collider) collider->recoverCollider();
-  machine.SetBool("Weak", false);
+  machine.SetBool(FighterParam::kWeak, false);
 }
 
 void Stunned::OnStateEnter(engine::StateMachine& machine, const engine::StateInfo&, int) {
-  machine.SetBool("Stunned", true);
+  machine.SetBool(FighterParam::kStunned, true);
 }
 
 void Death::OnStateEnter(engine::StateMachine&, const engine::StateInfo&, int) {

@@ -13,6 +13,7 @@
 #include "core/Counter.h"
 #include "core/Description.h"
 #include "core/DesktopInputs.h"
+#include "core/FighterParams.h"
 #include "core/GraphicsManager.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
@@ -286,20 +287,20 @@ bool GameController::IsMainChar(int layer) const { return MainCharacter && layer
 
 bool GameController::IsPlayerWeak() const {
   if (!MainCharacter || object().layer != MainCharacter->layer || !animMainChar) return false;
-  return animMainChar->GetBool("Weak");
+  return animMainChar->GetBool(FighterParam::kWeak);
 }
 
 // --- relays ---------------------------------------------------------------------------------------
 
 void GameController::Attacking(bool attack) {
-  if (MainCharacter && animMainChar && gameStarted) animMainChar->SetBool("Attack", attack);
+  if (MainCharacter && animMainChar && gameStarted) animMainChar->SetBool(FighterParam::kAttack, attack);
 }
 
 void GameController::AttackingButton(int attackbutton) {
   if (!MainCharacter || !animMainChar) return;
   SetFiveAttackSets(*animMainChar, attackbutton);
   lastAttackButton = attackbutton;
-  animMainChar->SetBool("Attack", true);
+  animMainChar->SetBool(FighterParam::kAttack, true);
 }
 
 bool GameController::SpecialMeterReady() const {
@@ -309,13 +310,13 @@ bool GameController::SpecialMeterReady() const {
 
 void GameController::Special() {
   if (!SpecialButton || !SpecialButton->activeSelf() || !SpecialMeterReady()) return;
-  if (!MainCharacter || !animMainChar || animMainChar->GetBool("Stunned")) return;
-  animMainChar->SetTrigger("Special");
-  animMainChar->SetBool("Stunned", true);
+  if (!MainCharacter || !animMainChar || animMainChar->GetBool(FighterParam::kStunned)) return;
+  animMainChar->SetTrigger(FighterParam::kSpecial);
+  animMainChar->SetBool(FighterParam::kStunned, true);
 }
 
 void GameController::Jumping(bool jump) {
-  if (MainCharacter && animMainChar && gameStarted) animMainChar->SetBool("Jump", jump);
+  if (MainCharacter && animMainChar && gameStarted) animMainChar->SetBool(FighterParam::kJump, jump);
 }
 
 void GameController::UpDown(float vertical) {

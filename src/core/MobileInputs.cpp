@@ -2,6 +2,7 @@
 
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
@@ -19,8 +20,8 @@ float MobileInputs::Quantise(float value) {
 
 void MobileInputs::Walk(engine::Object& fighter, engine::StateMachine& anim, float horizontal, float forward,
                         float speed, float deltaTime) {
-  if (anim.GetBool("Stunned")) return;
-  if (HostPlayer::hostPlayer && GuestPlayer::guestPlayer && anim.GetFloat("SVertical") > 0.f) {
+  if (anim.GetBool(FighterParam::kStunned)) return;
+  if (HostPlayer::hostPlayer && GuestPlayer::guestPlayer && anim.GetFloat(FighterParam::kSVertical) > 0.f) {
     const float distance = engine::Vector3::Distance(HostPlayer::hostPlayer->transform().position(),
                                                      GuestPlayer::guestPlayer->transform().position());
     if (distance < kCloseDistance) forward = 0.f;
@@ -48,11 +49,11 @@ void MobileInputs::OnFrame() {
   const float dt = engine::Time::deltaTime();
   const float h = Quantise(reader->inputSet.x);
   const float v = Quantise(reader->inputSet.y);
-  anim->SetFloat("SHorizontal", h, kBlendDampTime, dt);
-  anim->SetFloat("SVertical", v, kBlendDampTime, dt);
-  Walk(object(), *anim, anim->GetFloat("Horizontal"), anim->GetFloat("Vertical"), speed, dt);
-  anim->SetFloat("Horizontal", h);
-  anim->SetFloat("Vertical", v);
+  anim->SetFloat(FighterParam::kSHorizontal, h, kBlendDampTime, dt);
+  anim->SetFloat(FighterParam::kSVertical, v, kBlendDampTime, dt);
+  Walk(object(), *anim, anim->GetFloat(FighterParam::kHorizontal), anim->GetFloat(FighterParam::kVertical), speed, dt);
+  anim->SetFloat(FighterParam::kHorizontal, h);
+  anim->SetFloat(FighterParam::kVertical, v);
 }
 
 ENGINE_REFLECT(MobileInputs) {

@@ -8,6 +8,7 @@
 #include "core/BattleSceneSingleton.h"
 #include "core/CameraManager.h"
 #include "core/DesktopInputs.h"
+#include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
@@ -255,7 +256,7 @@ void ScoreController::Falling() {
       if (auto* hub = GetComponent<AnimatorStatesManager>()) hub->CallMethod("Falling");
     return;
   }
-  if (anim) anim->SetTrigger("Falling");
+  if (anim) anim->SetTrigger(FighterParam::kFalling);
 }
 
 void ScoreController::Death() {
@@ -278,7 +279,7 @@ void ScoreController::Death() {
 
 void ScoreController::FinalDeath() {
   Invoke("DelayWin", kWinDelay);
-  if (anim) anim->SetTrigger("Death");
+  if (anim) anim->SetTrigger(FighterParam::kDeath);
 }
 
 void ScoreController::DelayWin() {
@@ -408,8 +409,8 @@ void ScoreController::disableMovement(engine::Ref<engine::Object> player) {
   if (!fighter) return;
   if (engine::StateMachine* machine = MachineOf(*fighter)) {
     machine->Rebind();
-    machine->SetBool("Stunned", true);
-    machine->SetBool("Weak", true);
+    machine->SetBool(FighterParam::kStunned, true);
+    machine->SetBool(FighterParam::kWeak, true);
   }
   Disable<AnimationMovement>(*fighter);
   Disable<DesktopInputs>(*fighter);

@@ -8,6 +8,7 @@
 
 #include "core/AnimatorStatesManager.h"
 #include "core/DamageOnCollision.h"
+#include "core/FighterParams.h"
 #include "cpu/AI.h"
 #include "cpu/TacticCell.h"
 #include "cpu/TacticTable.h"
@@ -136,7 +137,7 @@ bool AI::SpecialRule() {
   auto* damage = GetComponent<DamageOnCollision>();
   const float charge = damage ? damage->specialCharge : 0.f;
   const bool fireReady = cpuElement == "Fire" && charge > kSpecialChargeReady && anim &&
-                         anim->GetInteger("NumSpecials") == 1;
+                         anim->GetInteger(FighterParam::kNumSpecials) == 1;
   const bool opponentWeak = charge > kSpecialChargeReady && OpponentFlag("Weak");
   if (!fireReady && !opponentWeak) return false;
   Special();

@@ -9,6 +9,7 @@
 #include "attacks/AuraController.h"
 #include "core/AnimatorStatesManager.h"
 #include "core/DamageOnCollision.h"
+#include "core/FighterParams.h"
 #include "cpu/AI.h"
 #include "cpu/TacticTable.h"
 #include "engine/core/Settings.h"
@@ -67,7 +68,7 @@ using tactics::kGeneralAttack;
 
 // --- reading the two fighters ---
 
-int AI::MoveSet() const { return anim ? anim->GetInteger("BasicAttack") : 0; }
+int AI::MoveSet() const { return anim ? anim->GetInteger(FighterParam::kBasicAttack) : 0; }
 
 bool AI::OwnFlag(std::string_view flag) const { return anim && anim->GetBool(flag); }
 
@@ -92,8 +93,8 @@ float AI::OpponentTime() const {
 
 void AI::SetDirection(float vertical, float horizontal) {
   if (!Machine()) return;
-  anim->SetFloat("Vertical", vertical);
-  anim->SetFloat("Horizontal", horizontal);
+  anim->SetFloat(FighterParam::kVertical, vertical);
+  anim->SetFloat(FighterParam::kHorizontal, horizontal);
 }
 
 void AI::Press(std::string_view move, float vertical, float horizontal, std::string_view flag) {
@@ -164,15 +165,15 @@ void AI::DeactiveBlock() { blockActive = false; }
 void AI::MoveFront() {
   if (moveObserver_) moveObserver_("MoveFront");
   if (!Machine()) return;
-  anim->SetFloat("SVertical", 1.f);
-  anim->SetFloat("SHorizontal", 0.f);
+  anim->SetFloat(FighterParam::kSVertical, 1.f);
+  anim->SetFloat(FighterParam::kSHorizontal, 0.f);
 }
 
 void AI::MoveToSide() {
   if (moveObserver_) moveObserver_("MoveToSide");
   if (Machine()) {
-    anim->SetFloat("SVertical", 0.5f);
-    anim->SetFloat("SHorizontal", static_cast<float>(direction));
+    anim->SetFloat(FighterParam::kSVertical, 0.5f);
+    anim->SetFloat(FighterParam::kSHorizontal, static_cast<float>(direction));
   }
   if (DistanceFromCenter() > kEdgeEscapeDistance) Jump();
 }
@@ -180,15 +181,15 @@ void AI::MoveToSide() {
 void AI::restore() {
   if (moveObserver_) moveObserver_("restore");
   if (Machine()) {
-    anim->SetBool("Attack", false);
-    anim->SetBool("Jump", false);
-    anim->SetFloat("Vertical", 0.f);
-    anim->SetFloat("Horizontal", 0.f);
+    anim->SetBool(FighterParam::kAttack, false);
+    anim->SetBool(FighterParam::kJump, false);
+    anim->SetFloat(FighterParam::kVertical, 0.f);
+    anim->SetFloat(FighterParam::kHorizontal, 0.f);
   }
   if (easyMove <= 3) {
     if (anim) {
-      anim->SetFloat("SVertical", 0.f);
-      anim->SetFloat("SHorizontal", 0.f);
+      anim->SetFloat(FighterParam::kSVertical, 0.f);
+      anim->SetFloat(FighterParam::kSHorizontal, 0.f);
     }
     moving = false;
   }
@@ -198,8 +199,8 @@ void AI::Move() {
   const float sv = direction == 0 ? 1.f : 0.5f;
   if (DistanceFromPlayer() < kWalkAttackDistance) RandomAtk();
   if (Machine()) {
-    anim->SetFloat("SVertical", sv);
-    anim->SetFloat("SHorizontal", static_cast<float>(direction));
+    anim->SetFloat(FighterParam::kSVertical, sv);
+    anim->SetFloat(FighterParam::kSHorizontal, static_cast<float>(direction));
   }
   engine::Transform& t = transform();
   const engine::Vector3 v = (t.right() * static_cast<float>(direction) + t.forward() * sv).normalized();
@@ -401,13 +402,13 @@ void AI::Special() {
   CPUAwakening();
   SpecialDone = true;
   if (moveObserver_) moveObserver_("Special");
-  if (Machine()) anim->SetTrigger("Special");
+  if (Machine()) anim->SetTrigger(FighterParam::kSpecial);
 }
 
 void AI::CPUAwakening() { Invoke("FinishAwakening", kAwakeningSeconds); }
 
 void AI::FinishAwakening() {
-  if (Machine()) anim->SetInteger("NumSpecials", 1);
+  if (Machine()) anim->SetInteger(FighterParam::kNumSpecials, 1);
   if (auto* aura = GetComponent<AuraController>()) aura->StopAura();
   if (auto* hub = GetComponent<AnimatorStatesManager>()) hub->awakening = false;
   if (auto* damage = GetComponent<DamageOnCollision>()) damage->specialCharge = 0.f;
@@ -418,7 +419,7 @@ void AI::Special2() {
   if (Special2Done) return;
   Special2Done = true;
   if (moveObserver_) moveObserver_("Special2");
-  if (Machine()) anim->SetTrigger("Special");
+  if (Machine()) anim->SetTrigger(FighterParam::kSpecial);
 }
 
 }  // namespace vantor
