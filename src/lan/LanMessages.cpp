@@ -33,6 +33,8 @@ std::optional<Quaternion> ReadRotation(LanReader& r) {
   if (!x || !y || !z || !w || !Finite(*x) || !Finite(*y) || !Finite(*z) || !Finite(*w)) return std::nullopt;
   double length = std::sqrt(double(*x) * *x + double(*y) * *y + double(*z) * *z + double(*w) * *w);
   if (!(length > 1e-6) || !std::isfinite(length)) return std::nullopt;
+  // A unit rotation (every honest sender's) is kept bit for bit; anything else is scaled to one.
+  if (std::fabs(length - 1.0) <= 1e-3) return Quaternion{*x, *y, *z, *w};
   auto n = [&](float v) { return static_cast<float>(v / length); };
   return Quaternion{n(*x), n(*y), n(*z), n(*w)};
 }

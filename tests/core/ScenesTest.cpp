@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "frontend/CrystalsNotification.h"
 #include "lan/LocalMultiplayerData.h"
+#include "lan/TCPConnection.h"
+#include "lan/UDPConnectionManager.h"
 
 namespace vantor::testing {
 namespace {
@@ -60,6 +62,14 @@ TEST_F(BootScenes, TheLanMenuSetsTheModeAndRoleAndKeepsItsObjectThroughSelection
 
   engine::Ref<engine::Object> lan = runtime.Find("LAN");
   ASSERT_TRUE(lan);
+  // The link listens on loopback at a free port here, not on the machine's interfaces.
+  TCPConnection* link = lan->GetComponent<TCPConnection>();
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->port, 55555);
+  EXPECT_EQ(link->localData.get(), lan->GetComponent<LocalMultiplayerData>());
+  ASSERT_TRUE(lan->GetComponent<UDPConnectionManager>());
+  link->bindAddress = "127.0.0.1";
+  link->port = 0;
   struct RoleCase {
     const char* button;
     PlayerType expected;
@@ -70,6 +80,7 @@ TEST_F(BootScenes, TheLanMenuSetsTheModeAndRoleAndKeepsItsObjectThroughSelection
     runtime.Find(c.button)->GetComponent<engine::ui::Button>()->Click();
     EXPECT_EQ(SystemManager::i->playerType, c.expected);
     EXPECT_EQ(lan->GetComponent<LocalMultiplayerData>()->isHost, c.isHost);
+    EXPECT_EQ(link->isServer, c.isHost);
   }
 
   struct Visit {
