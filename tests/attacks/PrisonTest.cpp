@@ -56,6 +56,25 @@ TEST_F(Prison, NobodyCaughtTheWallsCloseThenOpenAndThePrisonGoes) {
   EXPECT_EQ(Count("AttackExplosion(Clone)"), 0) << "an opened prison leaves quietly";
 }
 
+// With the default timing the walls' closing and opening calls fall due on the same frame; they
+// must run in the order they were scheduled, or the opening would be undone by a late closing.
+TEST_F(Prison, ClosingAndOpeningDueTogetherRunInTheirScheduledOrder) {
+  std::vector<std::string> steps;
+  const auto id = PrisonController::onPrisonEvent.AddListener(
+      [&](engine::Object&, std::string_view step) { steps.emplace_back(step); });
+  MakePrison(PrisonController::kStartMoves);
+  StepSeconds(PrisonController::kStartMoves + 0.1f);
+  PrisonController::onPrisonEvent.RemoveListener(id);
+
+  EXPECT_EQ(steps, (std::vector<std::string>{"closes", "opens"}));
+  for (const auto& wall : prison->GetComponent<PrisonController>()->walls) {
+    const auto movers = wall->GetComponents<MoveObject>();
+    ASSERT_GE(movers.size(), 2u);
+    EXPECT_FALSE(movers[0]->enabled()) << "the closing mover is off again";
+    EXPECT_TRUE(movers[1]->enabled()) << "the wall is on its opening mover";
+  }
+}
+
 TEST_F(Prison, ACaughtFighterKeepsTheWallsClosedUntilItIsHurt) {
   MakePrison(1.5f);
   StepSeconds(1.1f);
