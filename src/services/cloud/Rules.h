@@ -42,10 +42,10 @@ using RulePredicate = std::function<bool(const RuleContext&)>;
 struct Rule {
   std::string pattern;
   // Narrows the row to some captured segments (say, ids of one format); empty: any.
-  std::function<bool(const std::map<std::string, std::string>& vars)> when;
-  RulePredicate read;      // empty: nobody reads
-  RulePredicate write;     // writes and removals (newData is empty for a removal); empty: nobody
-  RulePredicate validate;  // the new value, for writes only; empty: any value
+  std::function<bool(const std::map<std::string, std::string>& vars)> when = {};
+  RulePredicate read = {};      // empty: nobody reads
+  RulePredicate write = {};     // writes and removals (newData is empty for a removal); empty: nobody
+  RulePredicate validate = {};  // the new value, for writes only; empty: any value
 };
 
 class Rules {
