@@ -19,6 +19,8 @@
 #include "engine/core/Settings.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/scene/SceneManager.h"
+#include "services/mp/RemoteClient.h"
+#include "services/mp/TlsTransport.h"
 
 namespace vantor {
 namespace {
@@ -34,6 +36,8 @@ struct Options {
   std::string windowSize;
   std::vector<std::string> clicks;
   bool cpuVsCpu = false;
+  std::string server;    // HOST:PORT of a vantor-server
+  std::string serverCa;  // the certificate file that server must verify against
 };
 
 constexpr float kFrameSeconds = 1.f / 60.f;
@@ -85,6 +89,19 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
                "Developer option: the computer plays both fighters of a battle. Opens the battle scene (5) "
                "in single-player mode; valid without --scene or with --scene 5. Prints the countdown, "
                "every fall, the end and the reward on standard output and exits when the battle ends");
+  auto* serverOpt = cli.add_option("--server", options.server,
+                 "Play online through the vantor-server at HOST:PORT (over TLS)")
+      ->check(CLI::Validator(
+          [](std::string& t) {
+            std::string host;
+            uint16_t port = 0;
+            return services::mp::ParseHostPort(t, host, port) ? "" : "expected HOST:PORT";
+          },
+          "HOST:PORT"));
+  cli.add_option("--server-ca", options.serverCa,
+                 "Trusted certificate of that server (PEM; default: the setting \"ServerCA\", else "
+                 "the system's authorities)")
+      ->needs(serverOpt);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -122,7 +139,29 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   if (!frontEnd && !options.screenshot.empty())
     engine::Log::Warning("No window: no screenshot is saved");
 
+  // With --server the game's multiplayer client talks to that server; it outlives the runtime.
+  std::unique_ptr<services::mp::RemoteClient> remote;
+  struct Uninstall {
+    std::unique_ptr<services::mp::RemoteClient>& client;
+    ~Uninstall() {
+      if (client) services::mp::Install(nullptr);
+    }
+  } uninstall{remote};
   engine::Runtime runtime;
+  if (!options.server.empty()) {
+    services::mp::TlsTransport::Options link;
+    services::mp::ParseHostPort(options.server, link.host, link.port);
+    link.trustedCertFile =
+        options.serverCa.empty() ? engine::Settings::GetString("ServerCA") : options.serverCa;
+    services::mp::ServiceClient::Options client;
+    client.nick = "Player";
+    remote = std::make_unique<services::mp::RemoteClient>(std::make_unique<services::mp::ServiceClient>(
+        std::make_unique<services::mp::TlsTransport>(std::make_shared<services::mp::NetThread>(), link),
+        client));
+    services::mp::Install(remote.get());
+    runtime.GetSystem<services::mp::ServicePump>().client = &remote->service();
+    engine::Log::Info("Online through the server at " + options.server);
+  }
   auto& scenes = engine::SceneManager::Get();
   if (!scenes.LoadScene(SceneIndex(Scene::Boot))) return 1;
   engine::Ref<CpuVsCpu> cpuBattle;

@@ -156,7 +156,8 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   void Tick() {
     tick.expires_after(std::chrono::milliseconds(tickMs));
     tick.async_wait([self = shared_from_this()](const asio::error_code& ec) {
-      if (ec) return;
+      // A tick already due when the server stopped must not start another one.
+      if (ec || self->stopping) return;
       self->core.Tick();
       self->Flush();
       {
