@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "desktop/SceneGeometry.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/effects/Material.h"
 #include "engine/core/Runtime.h"
 #include "engine/effects/Camera.h"
 #include "engine/effects/ParticleSystem.h"
@@ -189,6 +191,34 @@ TEST_F(DesktopScene, LiveParticlesAndBareSolidVolumesAreDrawnToo) {
   size_t grey = 0;
   for (const auto& p : list.polygons) grey += std::fabs(p.color.r - p.color.b) < 0.1f && p.color.r > 0.2f;
   EXPECT_GT(grey, 0u) << "the platform";
+}
+
+TEST_F(DesktopScene, AShieldShowsOnlyWhileItsStateMachineSaysOnAndAGlowBrightensItsShape) {
+  // A shield object as the fighters carry it: its machine hides it in "Off", shows it in "On"; the
+  // hiding covers its children too.
+  Object* shield = runtime.CreateObject("Shield");
+  shield->transform().SetPosition({0, 0, 6});
+  auto* machine = shield->AddComponent<engine::StateMachine>();
+  std::string error;
+  machine->asset = engine::StateMachineAsset::Load("Powers/Shield", error);
+  ASSERT_NE(machine->asset, nullptr) << error;
+  Shape("Front", PrimitiveShape::Box, {0, 0, 6}, Color::blue(), shield);
+  machine->Advance(0.02f);
+  EXPECT_EQ(BoundsOf(Draw(), Bluish).maxX, -1e9f) << "hidden while lowered";
+  machine->SetBool("On", true);
+  machine->Advance(0.02f);
+  EXPECT_GT(BoundsOf(Draw(), Bluish).maxX, 0.f) << "drawn while raised";
+
+  engine::Renderer* sword = Shape("Sword", PrimitiveShape::Box, {0, 0, 6}, Color{0.2f, 0.2f, 0.2f, 1.f});
+  const auto brightest = [&] {
+    float b = 0.f;
+    for (const auto& p : Draw().polygons)
+      if (p.color.r > 0.05f && p.color.r < 0.6f) b = std::max(b, p.color.b);  // the grey sword
+    return b;
+  };
+  const float dark = brightest();
+  sword->material().SetColor("_EmissionColor", {0.f, 0.5f, 1.f, 1.f});
+  EXPECT_GT(brightest(), dark + 0.3f) << "a lit sword glows blue";
 }
 
 TEST(DesktopConvexHull, KeepsTheOutlineCounterClockwise) {

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -217,6 +219,68 @@ TEST_F(DesktopWindow, ABattleShowsBothFightersAndMoves) {
   size_t changed = 0;
   for (size_t i = 0; i < a.rgb.size(); i += 3) changed += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1];
   EXPECT_GT(changed, 20u) << "the battle moved on between the two moments (the clock at least)";
+}
+
+TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  // Sora, with the game pad layout, whose second fire button (left Alt on the keyboard) holds
+  // the block; one run holds it from the start of the battle, the other (run next) does not.
+  for (const std::string name : {"shield", "plain"}) {
+    std::filesystem::create_directories(dir / name);
+    std::ofstream(dir / name / "settings.json")
+        << R"({ "Character": { "string": "Sora" }, "CharacterCPU": { "string": "Amon" },
+                "Joystick": { "string": "Controller" } })";
+  }
+  // Shot soon after "GO!" (4 s into the battle scene), before the computer's first blows can
+  // throw the fighter out of its block.
+  const pid_t shield = Start("shield", {"--scene", "5", "--seconds", "5.5", "--screenshot", (dir / "shield.png").string()});
+  ASSERT_GT(shield, 0);
+  // Real key events through the display server, to the window under the pointer.
+  const auto xdotool = [&](std::vector<std::string> args, const std::string& out) {
+    args.insert(args.begin(), "xdotool");
+    return Wait(Spawn(args, Environment(xvfb.display()), (dir / out).string()));
+  };
+  std::string window;
+  for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
+    if (xdotool({"search", "--pid", std::to_string(shield)}, "window.txt") == 0) {
+      std::istringstream ids(ReadFile(dir / "window.txt"));
+      ids >> window;
+    }
+    if (window.empty()) usleep(100 * 1000);
+  }
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  // Pressed once the battle is on the screen, as a player would.
+  for (int attempt = 0; attempt < 150 && Log("shield").find("Battle: ") == std::string::npos; ++attempt)
+    usleep(100 * 1000);
+  EXPECT_EQ(xdotool({"mousemove", "--window", window, "320", "100"}, "move.txt"), 0);
+  EXPECT_EQ(xdotool({"keydown", "Alt_L"}, "down.txt"), 0);
+  ASSERT_EQ(Wait(shield), 0) << Log("shield");
+  xdotool({"keyup", "Alt_L"}, "up.txt");
+  // After the first: keys go to the window under the pointer, which a second window could cover.
+  const pid_t plain = Start("plain", {"--scene", "5", "--seconds", "5.5", "--screenshot", (dir / "plain.png").string()});
+  ASSERT_GT(plain, 0);
+  ASSERT_EQ(Wait(plain), 0) << Log("plain");
+
+  // The light blue of the air fighter and its shield, in the middle of the window: the fighter
+  // alone is a standing capsule, twice as tall as wide; with the shield a round shape about it.
+  const auto shape = [&](const std::string& file) {
+    const testsupport::Png png = Screenshot(file);
+    int minX = png.width, maxX = -1, minY = png.height, maxY = -1;
+    for (int y = png.height / 6; y < png.height * 17 / 18; ++y)
+      for (int x = png.width / 4; x < png.width * 3 / 4; ++x) {
+        const uint8_t* p = png.At(x, y);
+        if (p[2] > p[0] + 20 && p[1] > p[0] + 10 && p[0] > 90) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+      }
+    EXPECT_GT(maxX, minX) << file << ": the air fighter is not in the middle of the window";
+    return maxY > minY ? static_cast<float>(maxX - minX) / static_cast<float>(maxY - minY) : 0.f;
+  };
+  const float without = shape("plain.png");
+  const float with = shape("shield.png");
+  EXPECT_LT(without, 0.7f) << "the fighter alone";
+  EXPECT_GT(with, 0.8f) << "the raised air shield around the fighter";
 }
 
 TEST(DesktopNoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {
