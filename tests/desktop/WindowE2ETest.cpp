@@ -242,7 +242,7 @@ TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
   };
   std::string window;
   for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
-    if (xdotool({"search", "--pid", std::to_string(shield)}, "window.txt") == 0) {
+    if (xdotool({"search", "--onlyvisible", "--pid", std::to_string(shield)}, "window.txt") == 0) {
       std::istringstream ids(ReadFile(dir / "window.txt"));
       ids >> window;
     }
@@ -252,7 +252,12 @@ TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
   // Pressed once the battle is on the screen, as a player would.
   for (int attempt = 0; attempt < 150 && Log("shield").find("Battle: ") == std::string::npos; ++attempt)
     usleep(100 * 1000);
-  EXPECT_EQ(xdotool({"mousemove", "--window", window, "320", "100"}, "move.txt"), 0);
+  bool pointed = false;
+  for (int attempt = 0; attempt < 50 && !pointed; ++attempt) {
+    pointed = xdotool({"mousemove", "--window", window, "320", "100"}, "move.txt") == 0;
+    if (!pointed) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(pointed) << ReadFile(dir / "move.txt");
   EXPECT_EQ(xdotool({"keydown", "Alt_L"}, "down.txt"), 0);
   ASSERT_EQ(Wait(shield), 0) << Log("shield");
   xdotool({"keyup", "Alt_L"}, "up.txt");
