@@ -8,6 +8,19 @@ bash scripts/install-deps
 export VANTOR_NET_ALLOW=127.0.0.0/8
 
 jobs=$(nproc)
+
+# Style: the files that differ from .clang-format are listed. The tree predates the file, so the
+# list is a report; VANTOR_STYLE_STRICT=1 makes any listed file fail the run.
+echo "== style (clang-format)"
+unformatted=()
+while IFS= read -r f; do
+  clang-format --dry-run "$f" 2>&1 | grep -q "warning:" && unformatted+=("$f")
+done < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+echo "style: ${#unformatted[@]} files differ from .clang-format"
+if [ ${#unformatted[@]} -gt 0 ]; then
+  printf '  %s\n' "${unformatted[@]}" | head -n 20
+  [ "${VANTOR_STYLE_STRICT:-0}" = 1 ] && exit 1
+fi
 for preset in dev asan; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null

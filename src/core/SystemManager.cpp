@@ -6,7 +6,6 @@
 
 #include "core/LevelChanger.h"
 #include "core/PlayerRecordFile.h"
-#include "core/Scenes.h"
 #include "core/SingleInstance.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"

@@ -13,7 +13,6 @@
 #include "core/LevelChanger.h"
 #include "core/LoadingScreen.h"
 #include "core/PlayerRecordFile.h"
-#include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/core/Random.h"
 #include "engine/app/Facilities.h"

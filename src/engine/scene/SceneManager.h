@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Scenes.h"
 #include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Assets.h"
-#include "core/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
