@@ -2,7 +2,7 @@
 # Checks the include direction of the source tree given as $1 (a folder holding src/):
 #   - src/engine includes only the engine (asio only in engine/net);
 #   - src/desktop includes the engine and itself (and SDL);
-#   - src/services includes the engine and itself (asio and OpenSSL allowed);
+#   - src/services includes the engine and itself (asio, OpenSSL, sqlite and sodium allowed);
 #   - the game folders include no desktop or app header, and no SDL, asio, OpenSSL, sqlite or
 #     sodium header;
 #   - src/app may include everything.
@@ -33,7 +33,7 @@ report "the engine includes a third-party header of another layer" < <(offending
 report "asio outside engine/net" < <(offending engine "asio" | grep -v '^src/engine/net/')
 report "the desktop front end includes a game, service or app header" < <(offending desktop "($game|services|app)/")
 report "the services include a game, desktop or app header" < <(offending services "($game|desktop|app)/")
-report "the services include SDL, sqlite or sodium" < <(offending services "(SDL|sqlite|sodium)")
+report "the services include SDL" < <(offending services "SDL")
 for folder in core attacks cpu frontend online lan; do
   report "game code includes a desktop or app header" < <(offending "$folder" "(desktop|app)/")
   report "game code includes a third-party platform header" < <(offending "$folder" "($third_party)")
