@@ -164,6 +164,19 @@ TEST_F(TrapPower, AFarTrapOrAnotherEffectDoesNothing) {
   EXPECT_FALSE(power.powered);
 }
 
+TEST_F(TrapPower, TheShadowBoltPassingItsOwnersTrapGrowsAndGlows) {
+  engine::Object* trap = FromTemplate("VantorPrefabs/ShadowTrap", {0, 0, 3});
+  trap->layer = kHost;
+  engine::Object* bolt = FromTemplate("VantorPrefabs/ShadowBolt");
+  bolt->layer = kHost;
+  StepSeconds(0.7f);
+  auto* power = bolt->GetComponent<TrapPowerUp>();
+  ASSERT_TRUE(power->powered);
+  EXPECT_FLOAT_EQ(bolt->GetComponent<Description>()->Damage, 2.f);
+  EXPECT_NEAR(bolt->transform().localScale().x, 1.25f, 1e-5f);
+  EXPECT_TRUE(bolt->transform().Find("PowerUpFX")->object().activeSelf());
+}
+
 // --- the light weapon ---------------------------------------------------------------------------
 
 class Weapon : public AttackFixture {};

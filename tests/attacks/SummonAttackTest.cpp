@@ -161,14 +161,18 @@ TEST_F(SummonAttackTest, EveryElementsBasicAndDirectionalAttacksHitTheOpponent) 
       Restart();
       StartBattle(fighter, element == "Earth" ? "Sora" : "Diana");
       auto* probe = Opponent()->AddComponent<ContactProbe>();
-      // The earth and water down attacks are prisons, which fly only a short way.
-      const bool prison = state == "DownAttack" && (element == "Earth" || element == "Water");
-      const std::string clone = prison ? (element == "Earth" ? "EarthPrison(Clone)" : "IcePrison(Clone)")
-                                       : element + kind + "(Clone)";
+      // Some attacks are element powers: the earth and water down attacks are prisons and the
+      // shadow one a trap, which go only a short way; the shadow basic attack is its trap bolt.
+      const std::map<std::pair<std::string, std::string>, std::string> powers = {
+          {{"Earth", "DownAttack"}, "EarthPrison"}, {{"Water", "DownAttack"}, "IcePrison"},
+          {{"Shadow", "DownAttack"}, "ShadowTrap"}, {{"Shadow", "BasicAttack"}, "ShadowBolt"}};
+      const auto power = powers.find({element, state});
+      const bool shortReach = power != powers.end() && state == "DownAttack";
+      const std::string clone = (power != powers.end() ? power->second : element + kind) + "(Clone)";
       Anim(Main()).Play(state);
       ASSERT_TRUE(StepUntil([&] { return Count(clone) > 0 || probe->Touched(clone); }, 1.5f))
           << "the clip creates " << clone;
-      if (prison) continue;
+      if (shortReach) continue;
       EXPECT_TRUE(StepUntil([&] { return probe->Touched(clone); }, 2.5f)) << clone << " reaches the opponent";
     }
   }

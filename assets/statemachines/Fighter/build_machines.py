@@ -342,7 +342,8 @@ ELEMENT_HOOKS = {
     "Light": {name: [{"type": "LightSword", "fields": {"sword": True}}] for name in ATTACKS["Light"]},
 }
 ELEMENT_EVENTS = {
-    "Leaf": {"Special": [event(1.0, "StartSpecialAtk")]},
+    "Leaf": {"Special": [event(1.0, "StartSpecialAtk")], "BlockHit": [event(0, "ShieldHit")],
+             "LeftAttack": [event(0, "ShowHandLeafFX")], "RightAttack": [event(0, "ShowHandLeafFX")]},
     "Shadow": {"Special": [event(0.6, "ShowHandFX"), event(0.8, "StopEnemy")], "BlockHit": [event(0, "ShadowBlockHit")],
                "roll": [event(0, "ShadowFloorFX")]},
 }
@@ -352,6 +353,7 @@ ELEMENT_EVENTS = {
 ELEMENT_SPAWNS = {
     "Earth": {"DownAttack": "EarthPrison"},
     "Water": {"DownAttack": "IcePrison", "LeftAttack2": "WaterShieldLeft", "RightAttack2": "WaterShieldRight"},
+    "Shadow": {"DownAttack": "ShadowTrap", "BasicAttack": "ShadowBolt"},
 }
 
 

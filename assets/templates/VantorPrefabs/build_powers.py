@@ -10,6 +10,10 @@ water side shields and the shadow grab. Edit the tables below and run `python3 b
   beside the fighter that stops the other side's attacks; while it stands, the fighter's side
   flag is raised (the CPU reads it).
 - "ShadowHandGrab": the grab the shadow fighter's hold leaves on the held fighter.
+- "ShadowTrap" (Shadow down attack): a trap laid a little ahead that stays a while; a fighter
+  stepping on it is thrown, and one held by a shadow grab has the grab explode. "ShadowBolt"
+  (Shadow basic attack): the basic bolt that, passing near one of its owner's traps, turns
+  toward the enemy and is powered once.
 """
 import json
 import os
@@ -111,6 +115,35 @@ def shadow_grab():
                 component("MeshRenderer", shape="capsule", color=color + [0.5], size=[1.1, 2.1, 1.1])]}]}
 
 
+def shadow_trap():
+    color = COLORS["Shadow"]
+    comps = attack_base("Shadow", 1, 2, "ShadowTramp", [1.6, 0.4, 1.6], [0, 0.2, 0]) + [
+        component("GoForward", speed=0.2, stopAfterTime=0.6),
+        component("DestroyOnCollision", explotion=EXPLOSION),
+        component("DestroyByTime", time=6.0),
+        component("DestroyOnEdge"), component("DestroyByDeathZone"),
+        component("MeshRenderer", shape="cylinder", color=color + [0.9], size=[1.6, 0.05, 1.6])]
+    return {"name": "ShadowTrap", "tag": "Attack", "components": comps}
+
+
+def shadow_bolt():
+    color = COLORS["Shadow"]
+    comps = [card("Shadow", 1, 0, ""),
+             component("Body", useGravity=False, isKinematic=True),
+             component("SphereVolume", isTrigger=True, center=[0, 1, 0], radius=0.55),
+             component("AddToAttackManager"), component("ConfigAttackLayer"), component("ChangeRendererMat"),
+             component("GoForward", speed=0.3),
+             component("TrapPowerUp", powerUpFX="PowerUpFX", TrapFX=EXPLOSION, ScaleObject=""),
+             component("DestroyOnCollision", explotion=EXPLOSION),
+             component("DestroyByTime", time=1.8),
+             component("DestroyOnEdge"), component("DestroyByDeathZone"),
+             component("MeshRenderer", shape="sphere", color=color + [0.85], size=[1.1, 1.1, 1.1], offset=[0, 1, 0])]
+    return {"name": "ShadowBolt", "tag": "Attack", "components": comps, "children": [
+        {"name": "PowerUpFX", "active": False, "position": [0, 1, 0], "components": [
+            component("ParticleSystem", loop=True, duration=1, startLifetime=0.4, startSpeed=2, startSize=0.3,
+                      startColor=[0.8, 0.4, 1.0, 1.0], rateOverTime=40)]}]}
+
+
 def ice_burst():
     color = COLORS["Ice"] + [1.0]
     return {"name": "IceBurst", "components": [
@@ -126,13 +159,15 @@ HEADERS = {
     "WaterShieldLeft": "The left water side shield of Water fighters.",
     "WaterShieldRight": "The right water side shield of Water fighters.",
     "ShadowHandGrab": "The shadow grab held on a fighter.",
+    "ShadowTrap": "The shadow trap of Shadow fighters.",
+    "ShadowBolt": "The basic bolt of Shadow fighters, powered by their traps.",
 }
 
 
 def render_node(t, indent):
     compact = lambda v: json.dumps(v, separators=(", ", ": "))
     pad = " " * indent
-    head = {k: t[k] for k in ("name", "tag", "position") if k in t}
+    head = {k: t[k] for k in ("name", "tag", "active", "position") if k in t}
     lines = [pad + compact(head)[:-1] + ","]
     lines.append(pad + '  "components": [')
     for i, c in enumerate(t["components"]):
@@ -159,7 +194,8 @@ def render(t):
 
 
 def main():
-    for t in (earth_prison(), ice_prison(), ice_burst(), side_shield("Left"), side_shield("Right"), shadow_grab()):
+    for t in (earth_prison(), ice_prison(), ice_burst(), side_shield("Left"), side_shield("Right"), shadow_grab(),
+              shadow_trap(), shadow_bolt()):
         with open(os.path.join(HERE, t["name"] + ".json"), "w") as f:
             f.write("// " + HEADERS[t["name"]] + " Written by build_powers.py beside this file; edit the script.\n")
             f.write(render(t))
