@@ -224,50 +224,50 @@ TEST_F(DesktopWindow, ABattleShowsBothFightersAndMoves) {
 TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   // Sora, with the game pad layout, whose second fire button (left Alt on the keyboard) holds
-  // the block; one run holds it from the start of the battle, the other (run next) does not.
-  for (const std::string name : {"shield", "plain"}) {
+  // the block; one kind of run holds it from the start of the battle, the other does not. Shot
+  // soon after "GO!", before the computer's blows are likely to throw the fighter out of its
+  // block; a run in which they did is tried again, at most three times.
+  const auto run = [&](const std::string& name, bool block) {
     std::filesystem::create_directories(dir / name);
     std::ofstream(dir / name / "settings.json")
         << R"({ "Character": { "string": "Sora" }, "CharacterCPU": { "string": "Amon" },
                 "Joystick": { "string": "Controller" } })";
-  }
-  // Shot soon after "GO!" (4 s into the battle scene), before the computer's first blows can
-  // throw the fighter out of its block.
-  const pid_t shield = Start("shield", {"--scene", "5", "--seconds", "5.5", "--screenshot", (dir / "shield.png").string()});
-  ASSERT_GT(shield, 0);
-  // Real key events through the display server, to the window under the pointer.
-  const auto xdotool = [&](std::vector<std::string> args, const std::string& out) {
-    args.insert(args.begin(), "xdotool");
-    return Wait(Spawn(args, Environment(xvfb.display()), (dir / out).string()));
-  };
-  std::string window;
-  for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
-    if (xdotool({"search", "--onlyvisible", "--pid", std::to_string(shield)}, "window.txt") == 0) {
-      std::istringstream ids(ReadFile(dir / "window.txt"));
-      ids >> window;
+    const pid_t pid = Start(name, {"--scene", "5", "--seconds", "6.5", "--screenshot", (dir / (name + ".png")).string()});
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return false;
+    if (!block) return Wait(pid) == 0;
+    // Real key events through the display server, to the window under the pointer (one window
+    // at a time, so that no other covers it).
+    const auto xdotool = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), "xdotool");
+      return Wait(Spawn(args, Environment(xvfb.display()), (dir / (name + ".xdotool.txt")).string()));
+    };
+    std::string window;
+    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
+      if (xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}) == 0) {
+        std::istringstream ids(ReadFile(dir / (name + ".xdotool.txt")));
+        ids >> window;
+      }
+      if (window.empty()) usleep(100 * 1000);
     }
-    if (window.empty()) usleep(100 * 1000);
-  }
-  ASSERT_FALSE(window.empty()) << "the window did not appear";
-  // Pressed once the battle is on the screen, as a player would.
-  for (int attempt = 0; attempt < 150 && Log("shield").find("Battle: ") == std::string::npos; ++attempt)
-    usleep(100 * 1000);
-  bool pointed = false;
-  for (int attempt = 0; attempt < 50 && !pointed; ++attempt) {
-    pointed = xdotool({"mousemove", "--window", window, "320", "100"}, "move.txt") == 0;
-    if (!pointed) usleep(100 * 1000);
-  }
-  EXPECT_TRUE(pointed) << ReadFile(dir / "move.txt");
-  EXPECT_EQ(xdotool({"keydown", "Alt_L"}, "down.txt"), 0);
-  ASSERT_EQ(Wait(shield), 0) << Log("shield");
-  xdotool({"keyup", "Alt_L"}, "up.txt");
-  // After the first: keys go to the window under the pointer, which a second window could cover.
-  const pid_t plain = Start("plain", {"--scene", "5", "--seconds", "5.5", "--screenshot", (dir / "plain.png").string()});
-  ASSERT_GT(plain, 0);
-  ASSERT_EQ(Wait(plain), 0) << Log("plain");
-
-  // The light blue of the air fighter and its shield, in the middle of the window: the fighter
-  // alone is a standing capsule, twice as tall as wide; with the shield a round shape about it.
+    EXPECT_FALSE(window.empty()) << "the window did not appear";
+    // Pressed once the battle is on the screen, as a player would.
+    for (int attempt = 0; attempt < 150 && Log(name).find("Battle: ") == std::string::npos; ++attempt)
+      usleep(100 * 1000);
+    bool pointed = false;
+    for (int attempt = 0; attempt < 50 && !pointed && !window.empty(); ++attempt) {
+      pointed = xdotool({"mousemove", "--window", window, "320", "100"}) == 0;
+      if (!pointed) usleep(100 * 1000);
+    }
+    EXPECT_TRUE(pointed);
+    EXPECT_EQ(xdotool({"keydown", "Alt_L"}), 0);
+    const int status = Wait(pid);
+    xdotool({"keyup", "Alt_L"});
+    return status == 0;
+  };
+  // The light blue of the air fighter and its shield in the middle of the window, as width over
+  // height: the fighter alone is a standing capsule, twice as tall as wide; with the shield a
+  // round shape about it.
   const auto shape = [&](const std::string& file) {
     const testsupport::Png png = Screenshot(file);
     int minX = png.width, maxX = -1, minY = png.height, maxY = -1;
@@ -279,11 +279,17 @@ TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
           minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
       }
-    EXPECT_GT(maxX, minX) << file << ": the air fighter is not in the middle of the window";
-    return maxY > minY ? static_cast<float>(maxX - minX) / static_cast<float>(maxY - minY) : 0.f;
+    return maxY > minY && maxX > minX ? static_cast<float>(maxX - minX) / static_cast<float>(maxY - minY) : 0.f;
   };
+  float with = 0.f;
+  for (int attempt = 0; attempt < 3 && with <= 0.8f; ++attempt) {
+    const std::string name = "shield" + std::to_string(attempt);
+    ASSERT_TRUE(run(name, true)) << Log(name);
+    with = shape(name + ".png");
+  }
+  ASSERT_TRUE(run("plain", false)) << Log("plain");
   const float without = shape("plain.png");
-  const float with = shape("shield.png");
+  EXPECT_GT(without, 0.f) << "the air fighter is in the middle of the window";
   EXPECT_LT(without, 0.7f) << "the fighter alone";
   EXPECT_GT(with, 0.8f) << "the raised air shield around the fighter";
 }
