@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
+#include "services/cloud/Console.h"
 #include "services/mp/SelfSignedCert.h"
 #include "services/mp/TlsServer.h"
 
@@ -33,6 +35,12 @@ std::string Join(const std::vector<std::string>& parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // `vantor-server cloud ...`: the operator's console of the cloud store, then exit.
+  if (argc > 1 && std::string_view(argv[1]) == "cloud") {
+    return vantor::services::cloud::RunConsole(engine::DataFolder::DefaultPath() / "server",
+                                               std::vector<std::string>(argv + 2, argv + argc),
+                                               std::cin, std::cout, std::cerr);
+  }
   using vantor::services::mp::TlsServer;
   CLI::App cli{"vantor-server: the multiplayer service for Vantor, over TLS"};
   TlsServer::Options options;

@@ -224,6 +224,8 @@ TEST_F(CloudStoreTest, TheTreeOutlivesTheStore) {
   ASSERT_TRUE(again) << why;
   std::optional<Json> out;
   ASSERT_TRUE(again->Read(*DataPath::Parse("open/keep"), out));
+  EXPECT_EQ(std::filesystem::status(dir_.path() / "cloud.db").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(out, Json::parse(R"({"a":"b"})"));
 }
 

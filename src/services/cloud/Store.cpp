@@ -1,6 +1,7 @@
 #include "services/cloud/Store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 
@@ -119,6 +120,9 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::strin
     why = db->handle ? sqlite3_errmsg(db->handle) : "cannot be opened";
     return nullptr;
   }
+  // The file holds password hashes: only the server's user reads it (SQLite gives its journal
+  // files the same mode).
+  if (!existed) ::chmod(file.c_str(), 0600);
   sqlite3_busy_timeout(db->handle, 2000);
   int64_t version = -1, tables = -1;
   {
