@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "services/cloud/Accounts.h"
+#include "support/CloudMail.h"
 #include "support/TempDir.h"
 
 namespace vantor::services::cloud {
@@ -35,18 +36,10 @@ class CloudAccountsTest : public ::testing::Test {
     EXPECT_EQ(accounts_->Create(email, kPassword, row), AuthError::None);
     return row;
   }
-  // The link of the newest mail of a kind ("verify" or "reset").
   std::string LastLink(const std::string& kind) {
-    std::string newest;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "outbox"))
-      if (entry.path().filename().string().find("-" + kind + "-") != std::string::npos &&
-          entry.path().string() > newest)
-        newest = entry.path().string();
-    std::ifstream in(newest);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(text, m, std::regex("vantor-cloud://\\w+\\?token=[0-9a-f]+"))) << text;
-    return m.empty() ? "" : m.str();
+    const std::string link = testsupport::LastMailLink(dir_.path() / "outbox", kind);
+    EXPECT_FALSE(link.empty()) << kind;
+    return link;
   }
 
   engine::LogCapture log_;

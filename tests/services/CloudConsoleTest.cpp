@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "services/cloud/Accounts.h"
+#include "support/CloudMail.h"
 #include "support/TempDir.h"
 
 namespace vantor::services::cloud {
@@ -39,15 +40,7 @@ class CloudConsoleTest : public ::testing::Test {
     uid_ = row.uid;
     EXPECT_EQ(kind == "verify" ? accounts.SendVerification(row.uid) : accounts.SendPasswordReset(row.email),
               AuthError::None);
-    std::string newest;
-    for (const auto& e : std::filesystem::directory_iterator(OutboxFolder(dir_.path())))
-      if (e.path().string().find("-" + kind + "-") != std::string::npos && e.path().string() > newest)
-        newest = e.path().string();
-    std::ifstream file(newest);
-    const std::string text{std::istreambuf_iterator<char>(file), {}};
-    std::smatch m;
-    std::regex_search(text, m, std::regex("vantor-cloud://\\w+\\?token=[0-9a-f]+"));
-    return m.str();
+    return testsupport::LastMailLink(OutboxFolder(dir_.path()), kind);
   }
 
   engine::LogCapture log_;

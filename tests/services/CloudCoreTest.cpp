@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "services/cloud/Console.h"
+#include "support/CloudMail.h"
 #include "support/TempDir.h"
 
 namespace vantor::services::cloud {
@@ -65,17 +66,7 @@ class CloudCoreTest : public ::testing::Test {
     EXPECT_EQ(replies.size(), 1u);
     return replies.empty() ? CloudMessage{} : replies.back();
   }
-  std::string LastLink(const std::string& kind) {
-    std::string newest;
-    for (const auto& e : std::filesystem::directory_iterator(OutboxFolder(dir_.path())))
-      if (e.path().string().find("-" + kind + "-") != std::string::npos && e.path().string() > newest)
-        newest = e.path().string();
-    std::ifstream in(newest);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    std::smatch m;
-    std::regex_search(text, m, std::regex("vantor-cloud://\\w+\\?token=[0-9a-f]+"));
-    return m.str();
-  }
+  std::string LastLink(const std::string& kind) { return testsupport::LastMailLink(OutboxFolder(dir_.path()), kind); }
   int Console(std::vector<std::string> args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/cloud/DataPath.h"
 #include "services/mp/Protocol.h"
 
 namespace vantor::services::cloud {
@@ -10,29 +11,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// Stops the scan of anything nested deeper than a message needs (the map of writes).
-class Shallow : public nlohmann::json_sax<json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return ++depth_ <= 2; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override {
-    --depth_;
-    return true;
-  }
-  bool start_array(std::size_t) override { return false; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  int depth_ = 0;
-};
+// A message is a map whose only nested value is the map of writes.
+constexpr size_t kMessageLevels = 2;
 
 bool ClientType(int32_t t) { return t >= 201 && t <= 215; }
 bool ServerType(int32_t t) { return t >= 251 && t <= 257; }
@@ -78,8 +58,7 @@ std::string EncodeCloudFrame(const CloudMessage& m) {
 std::optional<CloudType> PeekCloudType(std::span<const uint8_t> body) {
   std::string error;
   if (body.size() > kMaxCloudFrameBytes) return std::nullopt;
-  Shallow shallow;
-  if (!json::sax_parse(body.begin(), body.end(), &shallow, json::input_format_t::msgpack, true)) return std::nullopt;
+  if (!ScanMsgpack(body.data(), body.size(), kMessageLevels).ok) return std::nullopt;
   const json m = json::from_msgpack(body.begin(), body.end(), true, false);
   if (!m.is_object()) return std::nullopt;
   const auto t = m.find("t");
@@ -94,8 +73,7 @@ std::optional<CloudMessage> DecodeCloudBody(std::span<const uint8_t> body, bool 
     error = "frame size";
     return std::nullopt;
   }
-  Shallow shallow;
-  if (!json::sax_parse(body.begin(), body.end(), &shallow, json::input_format_t::msgpack, true)) {
+  if (!ScanMsgpack(body.data(), body.size(), kMessageLevels).ok) {
     error = "not a flat MessagePack map";
     return std::nullopt;
   }

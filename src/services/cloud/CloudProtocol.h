@@ -4,8 +4,8 @@
 // type numbers are their own range (200 and up). The decoder checks the nesting while it scans,
 // before any tree is built, and then every field's type and length.
 //
-// This file depends only on the standard library, the JSON/MessagePack library and the UTF-8
-// check of the multiplayer codec, so a fuzz target can link it alone.
+// This file depends only on the standard library, the JSON/MessagePack library, the nesting scan
+// of DataPath.h and the UTF-8 check of the multiplayer codec, so a fuzz target can link them alone.
 #include <cstdint>
 #include <map>
 #include <optional>

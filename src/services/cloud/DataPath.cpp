@@ -85,7 +85,10 @@ class DepthCheck : public nlohmann::json_sax<Json> {
   bool number_unsigned(number_unsigned_t) override { return true; }
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return false; }
+  bool binary(binary_t&) override {
+    sawArray = true;
+    return false;
+  }
   bool start_object(std::size_t) override { return Enter(); }
   bool key(string_t&) override { return true; }
   bool end_object() override { return Leave(); }
@@ -115,6 +118,8 @@ class DepthCheck : public nlohmann::json_sax<Json> {
   size_t levels_ = 0;
   size_t maxLevels_;
 };
+
+ScanResult Finish(const DepthCheck& check, bool ok) { return {ok, check.tooDeep, check.sawArray}; }
 
 DataError Check(const Json& value, size_t depth, const DataLimits& limits, std::string& reason) {
   switch (value.type()) {
@@ -179,19 +184,30 @@ ParsedValue ParseValue(std::string_view text, const DataPath& at, const DataLimi
     return out;
   }
   const size_t levels = limits.maxDepth > at.depth() ? limits.maxDepth - at.depth() : 0;
-  DepthCheck depth(levels);
-  const bool scanned = Json::sax_parse(text, &depth, Json::input_format_t::json, false);
-  if (!scanned) {
-    out.error = depth.tooDeep ? DataError::TooLarge : DataError::InvalidValue;
-    out.reason = depth.tooDeep ? "nested deeper than " + std::to_string(limits.maxDepth) + " levels"
-                 : depth.sawArray ? "arrays are not stored"
-                                  : "not JSON";
+  const ScanResult scan = ScanJson(text, levels);
+  if (!scan.ok) {
+    out.error = scan.tooDeep ? DataError::TooLarge : DataError::InvalidValue;
+    out.reason = scan.tooDeep ? "nested deeper than " + std::to_string(limits.maxDepth) + " levels"
+                 : scan.sawArray ? "arrays are not stored"
+                                 : "not JSON";
     return out;
   }
   out.value = Json::parse(text, nullptr, false);
   out.error = CheckValue(out.value, at, limits, out.reason);
   if (out.error != DataError::None) out.value = Json();
   return out;
+}
+
+ScanResult ScanJson(std::string_view text, size_t maxLevels) {
+  DepthCheck check(maxLevels);
+  const bool ok = Json::sax_parse(text, &check, Json::input_format_t::json, false);
+  return Finish(check, ok);
+}
+
+ScanResult ScanMsgpack(const uint8_t* data, size_t size, size_t maxLevels) {
+  DepthCheck check(maxLevels);
+  const bool ok = Json::sax_parse(data, data + size, &check, Json::input_format_t::msgpack, true);
+  return Finish(check, ok);
 }
 
 std::optional<std::string> FloatText(float value) {

@@ -62,6 +62,17 @@ ParsedValue ParseValue(std::string_view text, const DataPath& at, const DataLimi
 // The same checks for a value that is already a tree.
 DataError CheckValue(const Json& value, const DataPath& at, const DataLimits& limits, std::string& reason);
 
+// Scans JSON text or a MessagePack body without building a tree, stopping at the first object
+// nested deeper than `maxLevels`, array or binary value. Outside input is scanned first, so deep
+// or hostile input costs nothing.
+struct ScanResult {
+  bool ok = false;
+  bool tooDeep = false;
+  bool sawArray = false;
+};
+ScanResult ScanJson(std::string_view text, size_t maxLevels);
+ScanResult ScanMsgpack(const uint8_t* data, size_t size, size_t maxLevels);
+
 // The JSON text of a 32-bit float, as its shortest round-trip decimal ("112.5", not
 // "112.5000000"); nullopt for a non-finite value.
 std::optional<std::string> FloatText(float value);
