@@ -185,6 +185,30 @@ TEST_F(CloudCoreTest, PushesReachTheSubscribedDevice) {
   EXPECT_EQ(got[0].json, R"({"k":1})");
 }
 
+TEST_F(CloudCoreTest, NoPasswordOrTokenIsLeftInTheDataFolderOrTheLog) {
+  VerifiedAccount(1, kDevA, "kira@example.test");
+  const CloudMessage issued = Ask(1, {.type = CloudType::IssueToken});
+  Ask(1, {.type = CloudType::SignIn, .email = "kira@example.test", .secret = "a wrong guess"});
+  Ask(1, {.type = CloudType::SendReset, .email = "kira@example.test"});
+  ASSERT_EQ(Console({"open-link", LastLink("reset")}, "the reset password\n"), 0);
+  ASSERT_EQ(Ask(1, {.type = CloudType::SignIn, .email = "kira@example.test", .secret = "the reset password"}).error, 0);
+  core_.reset();  // the store's journal is folded back into the file
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    for (const std::string& secret : {std::string(kPassword), std::string("a wrong guess"),
+                                     std::string("the reset password"), issued.secret})
+      EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path();
+  }
+  EXPECT_GE(files, 3u) << "the store and the two mails";
+  for (const auto& line : log_.entries())
+    for (const std::string& secret : {std::string(kPassword), std::string("the reset password"), issued.secret})
+      EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+}
+
 TEST(CloudCoreOpen, AnUnusableStoreLeavesTheServiceUnavailable) {
   engine::LogCapture log;
   testsupport::TempDir dir;
