@@ -45,10 +45,10 @@ def card(element, damage, defense, effect, category=""):
     return component("Description", **d)
 
 
-def attack_base(element, damage, defense, effect, size, center, category=""):
+def attack_base(element, damage, defense, effect, size, center, category="", armed=True):
     return [card(element, damage, defense, effect, category),
             component("Body", useGravity=False, isKinematic=True),
-            component("BoxVolume", isTrigger=True, center=center, size=size),
+            component("BoxVolume", enabled=armed, isTrigger=True, center=center, size=size),
             component("AddToAttackManager"), component("ConfigAttackLayer"), component("ChangeRendererMat")]
 
 
@@ -82,6 +82,8 @@ def ice_prison():
     speed, seconds = PRISON_FLIGHT
     comps = attack_base("Water", 1, 3, "prison", [0.5, 2, 0.5], [0, 1, 0]) + [
         component("GoForward", speed=speed, stopAfterTime=seconds),
+        # The ice catches only while it flies; the block that stays is out of reach.
+        component("DisableCollider", time=seconds + 0.1),
         component("IcePrisonController"),
         component("DestroyByTime", time=ICE_SECONDS, _finalExplotion="VantorPrefabs/IceBurst"),
         component("DestroyOnEdge"), component("DestroyByDeathZone"),
@@ -92,6 +94,8 @@ def ice_prison():
 def side_shield(side):
     x = -1.3 if side == "Left" else 1.3
     comps = attack_base("Water", 1, 3, "No", [0.4, 2.2, 2.2], [x, 1.1, 0.3], category="waterShield") + [
+        # The wall rises out of the floor.
+        component("ChangeColliderScale_LM", startScale=[0.4, 0.2, 2.2], targetScale=[0.4, 2.2, 2.2], duration=0.3),
         component("WaterShieldOff"),
         component("StateMachine", asset="Powers/WaterSideShield"),
         component("DestroyOnCollision", explotion=EXPLOSION),
@@ -117,8 +121,10 @@ def shadow_grab():
 
 def shadow_trap():
     color = COLORS["Shadow"]
-    comps = attack_base("Shadow", 1, 2, "ShadowTramp", [1.6, 0.4, 1.6], [0, 0.2, 0]) + [
+    comps = attack_base("Shadow", 1, 2, "ShadowTramp", [1.6, 0.4, 1.6], [0, 0.2, 0], armed=False) + [
         component("GoForward", speed=0.2, stopAfterTime=0.6),
+        # Armed once laid, unless its owner was hit meanwhile.
+        component("EnableCollider", time=0.6),
         component("DestroyOnCollision", explotion=EXPLOSION),
         component("DestroyByTime", time=6.0),
         component("DestroyOnEdge"), component("DestroyByDeathZone"),
