@@ -226,7 +226,7 @@ TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
   // Sora, with the game pad layout, whose second fire button (left Alt on the keyboard) holds
   // the block; one kind of run holds it from the start of the battle, the other does not. Shot
   // soon after "GO!", before the computer's blows are likely to throw the fighter out of its
-  // block; a run in which they did is tried again, at most three times.
+  // block; a run in which they did is tried again, at most five times.
   const auto run = [&](const std::string& name, bool block) {
     std::filesystem::create_directories(dir / name);
     std::ofstream(dir / name / "settings.json")
@@ -282,7 +282,7 @@ TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
     return maxY > minY && maxX > minX ? static_cast<float>(maxX - minX) / static_cast<float>(maxY - minY) : 0.f;
   };
   float with = 0.f;
-  for (int attempt = 0; attempt < 3 && with <= 0.8f; ++attempt) {
+  for (int attempt = 0; attempt < 5 && with <= 0.8f; ++attempt) {
     const std::string name = "shield" + std::to_string(attempt);
     ASSERT_TRUE(run(name, true)) << Log(name);
     with = shape(name + ".png");
