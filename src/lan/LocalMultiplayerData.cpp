@@ -28,7 +28,15 @@ void LocalMultiplayerData::CheckScenes() {
   if (hostScene == SceneIndex(Scene::Battle) && guestScene == SceneIndex(Scene::Battle)) onPlayersReachBattleScene.Invoke();
 }
 
+}  // namespace vantor
+
+ENGINE_ENUM_RANGE(vantor::CharacterName, 0, 7);
+
+namespace vantor {
+
 ENGINE_REFLECT(LocalMultiplayerData) {
+  Field("HostCharacter", &LocalMultiplayerData::HostCharacter);
+  Field("GuestCharacter", &LocalMultiplayerData::GuestCharacter);
   Field("stage", &LocalMultiplayerData::stage);
   Field("gameSpeed", &LocalMultiplayerData::gameSpeed);
   Field("isHost", &LocalMultiplayerData::isHost);

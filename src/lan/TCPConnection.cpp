@@ -9,7 +9,10 @@
 namespace vantor {
 
 void TCPConnection::OnFirstFrame() {
-  if (LocalMultiplayerData* data = localData.get()) initListener_ = data->onPlayerTypeChanged.AddListener([this] { Init(); });
+  if (LocalMultiplayerData* data = localData.get())
+    initListener_ = data->onPlayerTypeChanged.AddListener([self = engine::Ref<TCPConnection>(this)] {
+      if (self) self->Init();
+    });
 }
 
 void TCPConnection::Init() {

@@ -114,7 +114,7 @@ class RawSocket {
       int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                       deadline - std::chrono::steady_clock::now()).count());
       pollfd p{fd_, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, left) != 1) break;
+      if (::poll(&p, 1, std::max(left, 0)) != 1) break;
       uint8_t chunk[4096];
       ssize_t n = ::recv(fd_, chunk, std::min(sizeof chunk, count - out.size()), 0);
       if (n <= 0) break;

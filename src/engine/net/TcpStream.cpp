@@ -157,15 +157,20 @@ void TcpStream::SetWriteLimit(size_t bytes) {
   impl_->writeLimit = bytes;
 }
 
-void TcpStream::Close() {
-  if (!impl_) return;
+TcpStream::TcpStream(std::shared_ptr<Impl> impl)
+    : impl_(impl), closer_(nullptr, [impl](void*) { CloseImpl(impl); }) {}
+
+void TcpStream::Close() { CloseImpl(impl_); }
+
+void TcpStream::CloseImpl(const std::shared_ptr<Impl>& impl) {
+  if (!impl) return;
   {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->closed) return;
-    impl_->closed = true;
-    impl_->received.clear();
+    std::lock_guard lock(impl->mutex);
+    if (impl->closed) return;
+    impl->closed = true;
+    impl->received.clear();
   }
-  asio::post(impl_->socket.get_executor(), [self = impl_] {
+  asio::post(impl->socket.get_executor(), [self = impl] {
     asio::error_code ec;
     self->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     self->socket.close(ec);

@@ -52,10 +52,14 @@ class TcpStream {
   uint16_t localPort() const;
 
   struct Impl;
-  explicit TcpStream(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+  explicit TcpStream(std::shared_ptr<Impl> impl);
 
  private:
+  static void CloseImpl(const std::shared_ptr<Impl>& impl);
   std::shared_ptr<Impl> impl_;
+  // Shared by the copies of a stream: the last one to go closes the connection (the background
+  // read would keep it open otherwise).
+  std::shared_ptr<void> closer_;
 };
 
 }  // namespace engine::net

@@ -1,0 +1,87 @@
+#pragma once
+// A LAN object (match record and TCP link) in a headless runtime, linked over loopback to a raw
+// test-side peer that plays the other phone with its own bytes.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/AllowList.h"
+#include "lan/FrameCutter.h"
+#include "lan/LanMessages.h"
+#include "lan/LocalMultiplayerData.h"
+#include "lan/TCPConnection.h"
+#include "support/RawSocket.h"
+
+namespace vantor::testing {
+
+class LanLinkFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60.f;
+
+  void SetUp() override {
+    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.0/8"));
+    lan = runtime.CreateObject("LAN");
+    data = lan->AddComponent<LocalMultiplayerData>();
+    link = lan->AddComponent<TCPConnection>();
+    link->localData = data;
+    link->bindAddress = "127.0.0.1";
+    link->port = 0;
+  }
+  void TearDown() override {
+    runtime.DestroyAllImmediately();
+    engine::net::AllowList::Reload();
+  }
+
+  void Step() { runtime.Step(kFrame); }
+  template <class Done>
+  bool StepUntil(Done done, int timeoutMs = 3000) {
+    return testsupport::StepUntil([this] { Step(); }, done, timeoutMs);
+  }
+
+  // This phone as the guest, connected to the raw peer as the host.
+  void ConnectAsGuest() {
+    data->ChangePlayerType(false);
+    server = testsupport::RawSocket::Listen("127.0.0.1");
+    link->ConnectToHost("127.0.0.1", server.localPort());
+    ASSERT_TRUE(StepUntil([&] { return link->isConnected; }));
+    peer = server.Accept();
+    ASSERT_TRUE(peer.valid());
+  }
+  // This phone as the host, with the raw peer connected as the guest.
+  void ConnectAsHost() {
+    data->ChangePlayerType(true);
+    ASSERT_TRUE(link->isServer);
+    peer = testsupport::RawSocket::Connect(link->listeningPort());
+    ASSERT_TRUE(StepUntil([&] { return link->isConnected; }));
+  }
+
+  // The next payload the raw peer receives, or nothing within the time-out; frames keep running.
+  std::optional<Bytes> PeerReceives(int timeoutMs = 2000) {
+    std::optional<Bytes> payload;
+    StepUntil([&] {
+      std::vector<uint8_t> header = peer.ReadExactly(4, 0);
+      if (header.empty()) return false;
+      if (header.size() < 4) {
+        std::vector<uint8_t> rest = peer.ReadExactly(4 - header.size());
+        header.insert(header.end(), rest.begin(), rest.end());
+      }
+      int32_t n = *LanReader(header).Int();
+      payload = peer.ReadExactly(static_cast<size_t>(n));
+      return true;
+    }, timeoutMs);
+    return payload;
+  }
+  void PeerSends(const Bytes& payload) { ASSERT_TRUE(peer.SendAll(Frame(payload))); }
+
+  engine::Runtime runtime;
+  engine::Object* lan = nullptr;
+  LocalMultiplayerData* data = nullptr;
+  TCPConnection* link = nullptr;
+  testsupport::RawSocket server, peer;
+  engine::LogCapture log;
+};
+
+}  // namespace vantor::testing
