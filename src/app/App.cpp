@@ -35,6 +35,7 @@ struct Options {
   std::string screenshot;
   std::string windowSize;
   std::vector<std::string> clicks;
+  std::vector<std::string> shots;
   bool cpuVsCpu = false;
   std::string server;    // HOST:PORT of a vantor-server
   std::string serverCa;  // the certificate file that server must verify against
@@ -85,6 +86,8 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
       ->check(CLI::Validator([](std::string& t) { return ParseWindowSize(t) ? "" : "expected WIDTHxHEIGHT"; },
                              "WxH"));
   cli.add_option("--click", options.clicks, "Scripted click in the window, SECONDS:X,Y (repeatable)");
+  cli.add_option("--screenshot-at", options.shots,
+                 "Save the window as a PNG file at a moment of the run, SECONDS:FILE.png (repeatable)");
   cli.add_flag("--cpu-vs-cpu", options.cpuVsCpu,
                "Developer option: the computer plays both fighters of a battle. Opens the battle scene (5) "
                "in single-player mode; valid without --scene or with --scene 5. Prints the countdown, "
@@ -125,7 +128,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   std::unique_ptr<WindowFrontEnd> frontEnd;
   if (!options.headless) {
     WindowOptions wanted{.frames = options.frames, .seconds = options.seconds,
-                         .screenshot = options.screenshot, .clicks = options.clicks};
+                         .screenshot = options.screenshot, .clicks = options.clicks, .shots = options.shots};
     if (auto size = ParseWindowSize(options.windowSize)) std::tie(wanted.width, wanted.height) = *size;
     if (window) frontEnd = window();
     std::string reason;
@@ -136,7 +139,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
       engine::Log::Info("No display available (" + reason + "): running headless");
     }
   }
-  if (!frontEnd && !options.screenshot.empty())
+  if (!frontEnd && (!options.screenshot.empty() || !options.shots.empty()))
     engine::Log::Warning("No window: no screenshot is saved");
 
   // With --server the game's multiplayer client talks to that server; it outlives the runtime.

@@ -24,6 +24,8 @@ struct WindowOptions {
   std::string screenshot;
   // Scripted clicks, "SECONDS:X,Y" in window pixels.
   std::vector<std::string> clicks;
+  // Timed screenshots, "SECONDS:FILE.png".
+  std::vector<std::string> shots;
 };
 
 // A window the program was built with. The app never depends on how it is made: the `vantor`

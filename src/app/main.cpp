@@ -14,6 +14,7 @@ class DesktopWindow : public vantor::WindowFrontEnd {
     wanted.seconds = options.seconds;
     wanted.screenshot = options.screenshot;
     wanted.clicks = options.clicks;
+    wanted.shots = options.shots;
     return desktop_.Open(wanted, reason);
   }
   int Run(engine::Runtime& runtime) override { return desktop_.Run(runtime); }

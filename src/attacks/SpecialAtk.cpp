@@ -58,6 +58,7 @@ void SpecialAtk::ChargeSpecial(float val) {
     SetFill(fill() + val / static_cast<float>(numberOfSpecial));
     return;
   }
+  const bool filledNow = !charged;
   charged = true;
   if (letter) letter->color = kChargedColor;
   if (circle) circle->color = kChargedColor;
@@ -66,6 +67,8 @@ void SpecialAtk::ChargeSpecial(float val) {
     if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
     soundPlayed = true;
   }
+  // A full meter makes the special available to the player.
+  if (filledNow && GameController::i) GameController::i->SpecialCharged();
 }
 
 void SpecialAtk::ResetCharge() {

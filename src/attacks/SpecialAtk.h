@@ -6,8 +6,9 @@
 // hits (0.05 a hit) and when fighters begin a new attack (0.03, the `ChargeSpecial` hook); each
 // charge is divided by `numberOfSpecial`. The charge that lifts the fill to 0.9 or more does not
 // charge the meter yet; the next one does: fill 1, letter and ring black, the full-meter sound
-// once between two resets. The battle controller fires the special only while the meter is
-// charged and not draining.
+// once between two resets. The charge that fills the meter tells the battle controller, which
+// then shows the special button (`GameController::SpecialCharged`); the controller fires the
+// special only while the meter is charged and not draining.
 //
 // The awakening of the main fighter drains the meter (`DechargeSpecial(20)`: 589 steps of
 // 0.034 / 20 every 0.04 s of game time, 23.56 s); charges are ignored meanwhile. When the gauge is

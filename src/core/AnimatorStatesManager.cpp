@@ -140,7 +140,13 @@ void AnimatorStatesManager::SumonLandAttack() {
 }
 
 void AnimatorStatesManager::SendAnimation() {
-  // Online, the owning client tells the other clients the clip now playing on layer 0.
+  // Online, the owning client tells the other clients the clip now playing on layer 0. Offline
+  // the action of the player's own fighter goes to the log (what its keys and buttons did).
+  if (anim && !GameController::OnlineBattle() && GameController::i && GameController::i->MainCharacter.get() == &object()) {
+    const engine::StateInfo next = anim->GetNextStateInfo(0);
+    const engine::StateInfo playing = next.valid() ? next : anim->GetCurrentStateInfo(0);
+    engine::Log::Info("Player's fighter: " + playing.name);
+  }
   if (!GameController::OnlineBattle() || !anim || !mp::Active().IsMine(object())) return;
   mp::Active().Send(*this, mp::Target::Others, "PlayAnimation", anim->GetCurrentStateInfo(0).clipName);
 }

@@ -1,5 +1,6 @@
 #include "core/BattleSceneSingleton.h"
 
+#include "attacks/SpecialAtk.h"
 #include "core/CameraManager.h"
 #include "core/Counter.h"
 #include "core/InputReader.h"
@@ -45,6 +46,7 @@ ENGINE_REFLECT(BattleSceneSingleton) {
   Field("cameraManager", &BattleSceneSingleton::cameraManager);
   Field("aiToggle", &BattleSceneSingleton::aiToggle);
   Field("statsController", &BattleSceneSingleton::statsController);
+  Field("SpecialAtk", &BattleSceneSingleton::SpecialAtk);
   Field("specialButtonOutline", &BattleSceneSingleton::specialButtonOutline);
   Field("specialButtonFill", &BattleSceneSingleton::specialButtonFill);
   Field("specialButtonText", &BattleSceneSingleton::specialButtonText);

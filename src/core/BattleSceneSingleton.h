@@ -39,7 +39,7 @@ class BattleSceneSingleton : public engine::Component {
   engine::Ref<CameraManager> cameraManager;
   engine::Ref<AIToggle> aiToggle;
   engine::Ref<StatsController> statsController;
-  // The special meter (attacks subsystem); empty until that exists in the scene.
+  // The special meter on the HUD (the LAN special gauge reaches it through here).
   engine::Ref<::vantor::SpecialAtk> SpecialAtk;
   engine::Ref<engine::ui::Image> specialButtonOutline;
   engine::Ref<engine::ui::Image> specialButtonFill;

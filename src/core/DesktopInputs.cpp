@@ -7,6 +7,7 @@
 #include "core/GameController.h"
 #include "core/MobileInputs.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputAxes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/Reflection.h"
 #include "services/mp/Client.h"
@@ -20,20 +21,43 @@ bool DesktopInputs::CountdownPassed() {
   return !counter || counter->value < 0.f;
 }
 
+bool DesktopInputs::Moving() const {
+  return engine::Input::GetAxis(horizontal) != 0.f || engine::Input::GetAxis(vertical) != 0.f;
+}
+
+bool DesktopInputs::DrivesAnAxis(engine::KeyCode key) const {
+  for (const std::string* axis : {&horizontal, &vertical, &fire, &jump, &Special})
+    if (const engine::AxisBinding* binding = engine::FindAxis(*axis)) {
+      for (engine::KeyCode k : binding->positive)
+        if (k == key) return true;
+      for (engine::KeyCode k : binding->negative)
+        if (k == key) return true;
+    }
+  return false;
+}
+
 void DesktopInputs::OnCreated() {
   if (!anim) anim = GetComponent<engine::StateMachine>();
 }
 
-void DesktopInputs::Actions(float x, float z, float a, float j, float s) {
-  if (!anim) return;
+void DesktopInputs::Move(float x, float z) {
   anim->SetFloat(FighterParam::kHorizontal, x);
   anim->SetFloat(FighterParam::kVertical, z);
-  MobileInputs::Walk(object(), *anim, anim->GetFloat(FighterParam::kHorizontal), anim->GetFloat(FighterParam::kVertical), speed,
-                     engine::Time::deltaTime());
+  MobileInputs::Walk(object(), *anim, anim->GetFloat(FighterParam::kHorizontal), anim->GetFloat(FighterParam::kVertical),
+                     speed, engine::Time::deltaTime());
+}
+
+void DesktopInputs::SetAttack(float a) {
   if (a != 1.f)
     anim->SetBool(FighterParam::kAttack, false);
   else if (CountdownPassed())
     anim->SetBool(FighterParam::kAttack, true);
+}
+
+void DesktopInputs::Actions(float x, float z, float a, float j, float s) {
+  if (!anim) return;
+  Move(x, z);
+  SetAttack(a);
   if (s == 1.f && GameController::i) GameController::i->Special();
   anim->SetBool(FighterParam::kJump, j == 1.f);
 }
@@ -45,11 +69,23 @@ void DesktopInputs::OnFrame() {
     return;
   // Escape does what the HUD's pause button does: pause, or resume when paused.
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && controller) controller->pauseGame();
-  if (engine::Input::GetKeyUp(engine::KeyCode::J) && controller) controller->Special();
-  if (engine::Input::GetKeyUp(engine::KeyCode::K) && anim) anim->Play("Taunt2");
+  if (engine::Input::GetKeyUp(engine::KeyCode::J) && controller && !DrivesAnAxis(engine::KeyCode::J))
+    controller->Special();
+  if (engine::Input::GetKeyUp(engine::KeyCode::K) && anim && !DrivesAnAxis(engine::KeyCode::K)) anim->Play("Taunt2");
   if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
-  Actions(engine::Input::GetAxis(horizontal), engine::Input::GetAxis(vertical), engine::Input::GetAxis(fire),
-          engine::Input::GetAxis(jump), engine::Input::GetAxis(Special));
+  if (!anim) return;
+  const float x = engine::Input::GetAxis(horizontal), z = engine::Input::GetAxis(vertical);
+  const float a = engine::Input::GetAxis(fire), j = engine::Input::GetAxis(jump), s = engine::Input::GetAxis(Special);
+  // Actions, a part at a time: the stick, the attack and the B button are each written while in
+  // use and on the frame they come to rest; in between the on-screen controls have them.
+  const bool moving = x != 0.f || z != 0.f, attacking = a != 0.f, jumping = j != 0.f;
+  if (moving || wasMoving_) Move(x, z);
+  if (attacking || wasAttacking_) SetAttack(a);
+  if (s == 1.f && controller) controller->Special();
+  if (jumping || wasJumping_) anim->SetBool(FighterParam::kJump, j == 1.f);
+  wasMoving_ = moving;
+  wasAttacking_ = attacking;
+  wasJumping_ = jumping;
 }
 
 ENGINE_REFLECT(DesktopInputs) {

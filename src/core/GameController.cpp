@@ -224,6 +224,10 @@ void GameController::EnableInputs() {
   engine::Object* main = registry && registry->MainCharacter ? registry->MainCharacter.get() : MainCharacter.get();
   if (!main) return;
   if (auto* touch = main->GetComponent<MobileInputs>()) touch->SetEnabled(true);
+  // The keyboard and game pad drive the same fighter through its own driver (a spectator
+  // follows a fighter it does not play).
+  if (mp::Active().IsSpectator()) return;
+  if (auto* keys = main->GetComponent<DesktopInputs>()) keys->SetEnabled(true);
 }
 
 void GameController::Restart() {
@@ -313,6 +317,7 @@ void GameController::Special() {
   if (!MainCharacter || !animMainChar || animMainChar->GetBool(FighterParam::kStunned)) return;
   animMainChar->SetTrigger(FighterParam::kSpecial);
   animMainChar->SetBool(FighterParam::kStunned, true);
+  engine::Log::Info("Special: " + MainCharacter->name);
 }
 
 void GameController::Jumping(bool jump) {
@@ -343,15 +348,21 @@ void GameController::EnableDesktopInputs() {
       if (auto* keys = f->GetComponent<DesktopInputs>()) keys->SetEnabled(true);
 }
 
-void GameController::EnableSpecial() {
+const char* GameController::SpecialKeyOf(std::string_view fighterObjectName) {
   struct Entry {
-    const char* objectName;
+    std::string_view objectName;
     const char* key;
   };
-  static const Entry kTable[] = {
+  static constexpr Entry kTable[] = {
       {"Sora(Clone)", "Aura"}, {"Aura(Clone)", "Aura"},   {"Vinea(Clone)", "Eliot"}, {"Eliot(Clone)", "Eliot"},
       {"Diana(Clone)", "Ren"}, {"Ren(Clone)", "Ren"},     {"Amon(Clone)", "Rina"},   {"Rina(Clone)", "Rina"},
       {"Dante(Clone)", "Dante"}, {"Agata(Clone)", "Agata"}};
+  for (const Entry& e : kTable)
+    if (e.objectName == fighterObjectName) return e.key;
+  return nullptr;
+}
+
+std::vector<engine::Object*> GameController::OwnFighters() const {
   std::vector<engine::Object*> own;
   if (online) {
     for (engine::Object* f : {HostFighter(),
@@ -360,9 +371,25 @@ void GameController::EnableSpecial() {
   } else if (hostPlayer) {
     own.push_back(hostPlayer.get());
   }
-  for (engine::Object* f : own)
-    for (const Entry& e : kTable)
-      if (f->name == e.objectName && engine::Settings::HasKey(e.key) && SpecialButton) SpecialButton->SetActive(true);
+  return own;
+}
+
+void GameController::EnableSpecial() {
+  if (!SpecialButton) return;
+  for (engine::Object* f : OwnFighters()) {
+    const char* key = SpecialKeyOf(f->name);
+    if (!key || !engine::Settings::HasKey(key)) continue;
+    if (!SpecialButton->activeSelf()) engine::Log::Info("Special ready: " + f->name);
+    SpecialButton->SetActive(true);
+  }
+}
+
+void GameController::SpecialCharged() {
+  // A fighter of the table earns its special the first time its meter fills; from then on each
+  // full meter shows the special button.
+  for (engine::Object* f : OwnFighters())
+    if (const char* key = SpecialKeyOf(f->name); key && !engine::Settings::HasKey(key)) engine::Settings::SetInt(key, 1);
+  EnableSpecial();
 }
 
 void GameController::DisableSpecial() {
@@ -516,6 +543,7 @@ ENGINE_REFLECT(GameController) {
   Method("EnableDesktopInputs", &GameController::EnableDesktopInputs);
   Method("EnableSpecial", &GameController::EnableSpecial);
   Method("DisableSpecial", &GameController::DisableSpecial);
+  Method("SpecialCharged", &GameController::SpecialCharged);
   Method("PrepareBattle", &GameController::PrepareBattle);
   Method("StartBattle", &GameController::StartBattle);
   Method("CreatePlayer", &GameController::CreatePlayer);

@@ -14,6 +14,8 @@
 // answers side and distance queries, pauses (time scale 0 against the computer) and resumes
 // (time scale from "GameSpeed"), and takes the player on after the battle.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
@@ -64,7 +66,8 @@ class GameController : public engine::Component {
   // Caches the main fighter's state machine and touch driver; a fighter whose description has
   // moveset 1 starts on the alternative attack set.
   void CompleteMainChar();
-  // "GO!": the relays open and the main fighter's touch movement is enabled.
+  // "GO!": the relays open; the main fighter's touch movement and its keyboard and pad driver are
+  // enabled.
   void EnableInputs();
   // After a battle: tournament draw replays scene 5, tournament otherwise the board (6), every
   // other mode character selection (4).
@@ -96,8 +99,15 @@ class GameController : public engine::Component {
   void RightLeft(float horizontal);
   void EnableMobileInputs();
   void EnableDesktopInputs();
+  // Shows the special button for this machine's fighter when the settings key of its table entry
+  // exists (Raven and Maya have none).
   void EnableSpecial();
   void DisableSpecial();
+  // The special meter has just filled: this machine's fighter earns its special (its settings
+  // key is stored) and the special button shows.
+  void SpecialCharged();
+  // The settings key a fighter object's special needs, or nullptr.
+  static const char* SpecialKeyOf(std::string_view fighterObjectName);
 
   // --- online battle start and rematch (over the multiplayer service) ---
   void PrepareBattle();
@@ -122,6 +132,8 @@ class GameController : public engine::Component {
   engine::Object* CreateFighter(const std::string& name, engine::Vector3 position);
   void SetFiveAttackSets(engine::StateMachine& anim, int value);
   bool SpecialMeterReady() const;
+  // The fighters this machine's person plays: offline the host side, online the own ones.
+  std::vector<engine::Object*> OwnFighters() const;
   bool standAside_ = false;
   bool charactersCreated_ = false;
 };

@@ -42,8 +42,15 @@ void InputReader::ReadInputs() {
   }
   if (blockInputs) return;
   if (keyboard) {
-    inputSet.x = engine::Input::GetAxis("Horizontal");
-    inputSet.y = engine::Input::GetAxis("Vertical");
+    // The keys' axes replace the stick and d-pad values while they read other than 0 (and on the
+    // frame they come back to 0), so that the on-screen controls still work in a scene that
+    // reads the keyboard.
+    const float x = engine::Input::GetAxis("Horizontal");
+    const float y = engine::Input::GetAxis("Vertical");
+    if (x != 0.f || keyX_ != 0.f) inputSet.x = x;
+    if (y != 0.f || keyY_ != 0.f) inputSet.y = y;
+    keyX_ = x;
+    keyY_ = y;
     inputSet.a = engine::Input::GetKey(engine::KeyCode::J);
     inputSet.b = engine::Input::GetKey(engine::KeyCode::K);
     inputSet.s = engine::Input::GetKey(engine::KeyCode::L);

@@ -3,7 +3,9 @@
 // shared record (unless the d-pad layout is on, whose arrows write the record themselves); this
 // happens even while input is blocked. Once the countdown has cleared `blockInputs` at "GO!", a
 // frame also reads the keyboard in keyboard mode (axes "Horizontal" and "Vertical", keys J, K
-// and L for a, b and s) and then raises `onInputSet` with the record.
+// and L for a, b and s) and then raises `onInputSet` with the record. The two axes replace the
+// stick values only while the keys are in use (and on the frame they come to rest), so the
+// on-screen stick and d-pad still work in a scene that reads the keyboard.
 //
 // The on-screen controls write the record through the operations below (the scene binds them).
 // Values from controls are checked: stick values outside -1..1 are clamped and non-finite ones
@@ -39,6 +41,9 @@ class InputReader : public engine::Component {
   void ReadInputs();
 
   void OnFrame() override { ReadInputs(); }
+
+ private:
+  float keyX_ = 0.f, keyY_ = 0.f;  // the keys' axes on the last keyboard frame
 };
 
 }  // namespace vantor

@@ -2,6 +2,7 @@
 
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
+#include "core/DesktopInputs.h"
 #include "core/FighterParams.h"
 #include "core/GameController.h"
 #include "core/GuestPlayer.h"
@@ -46,6 +47,8 @@ void MobileInputs::OnFrame() {
   auto* registry = BattleSceneSingleton::i.get();
   InputReader* reader = registry ? registry->inputReader.get() : nullptr;
   if (!anim || !reader) return;
+  // While the keyboard or pad walks the fighter, its driver has the walk and the direction.
+  if (auto* keys = GetComponent<DesktopInputs>(); keys && keys->enabled() && keys->Moving()) return;
   const float dt = engine::Time::deltaTime();
   const float h = Quantise(reader->inputSet.x);
   const float v = Quantise(reader->inputSet.y);

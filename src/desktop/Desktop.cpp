@@ -42,6 +42,17 @@ std::optional<ScriptedClick> ParseClick(std::string_view text) {
   return ScriptedClick{seconds, x, y};
 }
 
+std::optional<TimedShot> ParseShot(std::string_view text) {
+  const size_t colon = text.find(':');
+  if (text.size() > 4096 || colon == std::string_view::npos || colon + 1 >= text.size()) return std::nullopt;
+  const std::string number(text.substr(0, colon));
+  double seconds = 0;
+  char extra = 0;
+  if (std::sscanf(number.c_str(), "%lf%c", &seconds, &extra) != 1 || !std::isfinite(seconds) || seconds < 0)
+    return std::nullopt;
+  return TimedShot{seconds, std::string(text.substr(colon + 1))};
+}
+
 Desktop::Desktop() = default;
 
 Desktop::~Desktop() { Close(); }
@@ -103,6 +114,12 @@ bool Desktop::Open(const DesktopOptions& options, std::string& reason) {
   }
   std::stable_sort(clicks_.begin(), clicks_.end(),
                    [](const ScriptedClick& a, const ScriptedClick& b) { return a.seconds < b.seconds; });
+  for (const std::string& text : options.shots) {
+    if (auto shot = ParseShot(text)) shots_.push_back(*shot);
+    else engine::Log::Warning("Ignored the timed screenshot '" + text + "' (expected SECONDS:FILE)");
+  }
+  std::stable_sort(shots_.begin(), shots_.end(),
+                   [](const TimedShot& a, const TimedShot& b) { return a.seconds < b.seconds; });
 
   engine::Facilities::SetPlatform(engine::RuntimePlatform::Desktop);
   engine::Facilities::SetOpenUrlHandler([](const std::string& address) {
@@ -151,6 +168,16 @@ void Desktop::ToggleFullScreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+bool Desktop::TakeTimedShots(engine::Runtime& runtime, double now) {
+  bool saved = true;
+  while (!shots_.empty() && shots_.front().seconds <= now) {
+    const TimedShot shot = shots_.front();
+    shots_.erase(shots_.begin());
+    saved = SaveScreenshot(runtime, shot.file) && saved;
+  }
+  return saved;
+}
+
 void Desktop::PushScriptedClicks(double now) {
   while (!clicks_.empty() && clicks_.front().seconds <= now) {
     const ScriptedClick c = clicks_.front();
@@ -183,6 +210,7 @@ int Desktop::Run(engine::Runtime& runtime) {
   InputFeeder input(runtime, pointer_);
   constexpr double kHalfFrame = 0.5 / kDefaultFrameRate;
   bool first = true;
+  bool shotFailed = false;
   for (int64_t frame = 0; !runtime.quitRequested(); ++frame) {
     if (options_.frames && frame >= *options_.frames) break;
     if (options_.seconds && runtime.time().unscaledTime >= *options_.seconds - kHalfFrame) break;
@@ -211,16 +239,17 @@ int Desktop::Run(engine::Runtime& runtime) {
 
     FollowVsync();
     Render(runtime);
+    if (!TakeTimedShots(runtime, runtime.time().unscaledTime)) shotFailed = true;
     SDL_RenderPresent(renderer_);
     const FramePacing pacing = PacingFor(engine::Application::targetFrameRate(),
                                          engine::QualitySettings::vSyncCount(), refreshRate_);
     if (!(pacing.vsync && vSyncOn_)) clock_.Wait(pacing);
   }
 
-  int status = 0;
+  int status = shotFailed ? 1 : 0;
   if (!options_.screenshot.empty()) {
     Render(runtime);
-    if (!SaveScreenshot(options_.screenshot)) status = 1;
+    if (!SaveScreenshot(runtime, options_.screenshot)) status = 1;
   }
   audio_.Detach();
   return status;
@@ -258,7 +287,7 @@ void Desktop::Render(engine::Runtime& runtime) {
   fonts_.EndFrame();
 }
 
-bool Desktop::SaveScreenshot(const std::string& path) {
+bool Desktop::SaveScreenshot(engine::Runtime& runtime, const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return false;
@@ -268,8 +297,20 @@ bool Desktop::SaveScreenshot(const std::string& path) {
     return false;
   }
   if (!WritePng(path, w, h, pixels.data(), static_cast<size_t>(w) * 3)) return false;
+  // Each object in view with the place its root object stands (the first of that name).
   std::string inView;
-  for (const std::string& name : scene_.last().inView) inView += (inView.empty() ? "" : ", ") + name;
+  for (const std::string& name : scene_.last().inView) {
+    inView += (inView.empty() ? "" : ", ") + name;
+    for (const auto& o : runtime.objects())
+      if (o->name == name && !o->transform().parent() && !o->destroyPending()) {
+        const engine::Vector3 p = o->transform().position();
+        char at[96];
+        std::snprintf(at, sizeof at, " at (%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                      static_cast<double>(p.z));
+        inView += at;
+        break;
+      }
+  }
   engine::Log::Info("Screenshot saved to " + path + " (" + std::to_string(w) + " x " + std::to_string(h) +
                     "); in view: " + (inView.empty() ? "nothing" : inView));
   return true;

@@ -8,7 +8,8 @@
 // The window follows what the game asks of the screen: a lower quality preset draws the scene
 // at a fraction of the window's resolution (the UI stays sharp), full-screen requests are left to
 // the player (F11 switches), opening an address uses the desktop's browser, and quitting ends the
-// loop. A screenshot (--screenshot) is taken of the last frame when the run ends.
+// loop. A screenshot (--screenshot) is taken of the last frame when the run ends, and timed ones
+// (--screenshot-at) at moments of the run; each names the objects in view and where they stand.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct DesktopOptions {
   std::optional<double> seconds;  // of unscaled game time, which follows real time
   std::string screenshot;
   std::vector<std::string> clicks;  // "SECONDS:X,Y"
+  std::vector<std::string> shots;   // "SECONDS:FILE.png"
 };
 
 // A click the run makes by itself at a moment of unscaled time, at window pixels.
@@ -45,6 +47,14 @@ struct ScriptedClick {
 };
 // "SECONDS:X,Y" with SECONDS >= 0 and X, Y in 0..16384; nothing for anything else.
 std::optional<ScriptedClick> ParseClick(std::string_view text);
+
+// A screenshot the run takes by itself at a moment of unscaled time.
+struct TimedShot {
+  double seconds = 0.0;
+  std::string file;
+};
+// "SECONDS:FILE" with SECONDS >= 0 and a file name; nothing for anything else.
+std::optional<TimedShot> ParseShot(std::string_view text);
 
 class Desktop {
  public:
@@ -63,12 +73,15 @@ class Desktop {
   void DrawScene(engine::Runtime& runtime, int width, int height);
   void FollowVsync();
   void ToggleFullScreen();
-  bool SaveScreenshot(const std::string& path);
+  bool SaveScreenshot(engine::Runtime& runtime, const std::string& path);
   void PushScriptedClicks(double now);
+  // Takes the timed screenshots that are due; false when one could not be saved.
+  bool TakeTimedShots(engine::Runtime& runtime, double now);
   void Close();
 
   DesktopOptions options_;
   std::vector<ScriptedClick> clicks_;
+  std::vector<TimedShot> shots_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* sceneTarget_ = nullptr;

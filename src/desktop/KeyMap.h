@@ -1,8 +1,8 @@
 #pragma once
 // Which engine key or named axis each keyboard key and game-pad control stands for. The engine's
 // axis table (engine/input/InputAxes.h) then turns keys into axes: arrows and WASD drive
-// "Horizontal" and "Vertical", J, K and L are the attack, B and special keys, left Ctrl / Alt /
-// Shift the three fire buttons, Escape goes back or pauses.
+// "Horizontal" and "Vertical", J, K and L (or left Ctrl / Alt / Shift) the three fire buttons
+// "Fire1".."Fire3" (attack, B and special), Escape goes back or pauses.
 #include <optional>
 #include <string_view>
 

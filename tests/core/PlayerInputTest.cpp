@@ -250,10 +250,11 @@ TEST_F(PlayerInput, TheKeyboardDriverLeavesTheOpponentAlone) {
   theirs->SetEnabled(true);
   CountDownToGo();
   StepFrames(2);
-  device().TapKey(engine::KeyCode::K);
+  device().PressKey(engine::KeyCode::K);
   StepFrames(3);
-  EXPECT_EQ(Heading(Main()), "Taunt2");
+  EXPECT_EQ(Heading(Main()), "Block");
   EXPECT_EQ(Heading(Opponent()), "Movement");
+  device().ReleaseKey(engine::KeyCode::K);
 
   // The arrows walk the main fighter through Actions.
   Anim(Main()).Play("Movement");
@@ -263,6 +264,26 @@ TEST_F(PlayerInput, TheKeyboardDriverLeavesTheOpponentAlone) {
   StepSeconds(0.5f);
   EXPECT_GT(engine::Vector3::Distance(Flat(Main()), start), 1.5f);
   EXPECT_LT(Anim(Main()).GetFloat("Horizontal"), -0.9f);
+}
+
+TEST_F(PlayerInput, KTauntsOnlyWhereItIsNotTheDriversBKey) {
+  struct Case {
+    const char* jumpAxis;  // the driver's B axis
+    bool taunts;
+  };
+  for (const Case& c : {Case{"Fire2", false}, Case{"Fire3", true}}) {
+    SCOPED_TRACE(c.jumpAxis);
+    auto* keys = Main()->GetComponent<DesktopInputs>();
+    keys->jump = c.jumpAxis;
+    if (!GameController::i->gameStarted) CountDownToGo();
+    Anim(Main()).Play("Movement");
+    StepFrames(2);
+    device().TapKey(engine::KeyCode::K);
+    StepFrames(3);
+    EXPECT_EQ(Heading(Main()) == "Taunt2", c.taunts) << Heading(Main());
+    device().ReleaseAll();
+    StepFrames(2);
+  }
 }
 
 TEST_F(PlayerInput, EscapePausesAndResumesOnceWhateverTheNumberOfKeyboardDrivers) {
@@ -373,7 +394,9 @@ TEST_F(ControlLayout, TheGamePadDrivesTheMainFighterOnlyInItsLayoutAfterTheCount
   StepFrames(2);
   EXPECT_EQ(Main()->GetComponent<MobileInputs>()->z, -1.f);
 
-  // The d-pad layout leaves the game pad's buttons alone.
+  // The d-pad layout leaves the game pad's buttons alone (the fighter's own pad driver, which
+  // reads them in every layout, is switched off here: the panel's relays are under test).
+  Main()->GetComponent<DesktopInputs>()->SetEnabled(false);
   panel->DpadOn();
   device().ReleaseButton("Fire2");
   StepFrames(2);

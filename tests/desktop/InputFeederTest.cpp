@@ -50,8 +50,8 @@ TEST_F(DesktopFeeder, KeyboardKeysDriveTheNamedAxesAndKeys) {
       {SDLK_UP, KeyCode::UpArrow, "Vertical", 1.f},       {SDLK_DOWN, KeyCode::DownArrow, "Vertical", -1.f},
       {SDLK_w, KeyCode::W, "Vertical", 1.f},              {SDLK_s, KeyCode::S, "Vertical", -1.f},
       {SDLK_LCTRL, KeyCode::LeftControl, "Fire1", 1.f},   {SDLK_LALT, KeyCode::LeftAlt, "Fire2", 1.f},
-      {SDLK_LSHIFT, KeyCode::LeftShift, "Fire3", 1.f},    {SDLK_j, KeyCode::J, nullptr, 0.f},
-      {SDLK_k, KeyCode::K, nullptr, 0.f},                 {SDLK_l, KeyCode::L, nullptr, 0.f},
+      {SDLK_LSHIFT, KeyCode::LeftShift, "Fire3", 1.f},    {SDLK_j, KeyCode::J, "Fire1", 1.f},
+      {SDLK_k, KeyCode::K, "Fire2", 1.f},                 {SDLK_l, KeyCode::L, "Fire3", 1.f},
       {SDLK_ESCAPE, KeyCode::Escape, nullptr, 0.f},       {SDLK_RETURN, KeyCode::Return, nullptr, 0.f},
       {SDLK_SPACE, KeyCode::Space, nullptr, 0.f},         {SDLK_5, KeyCode::Alpha5, nullptr, 0.f},
   };

@@ -1,7 +1,8 @@
 // The built `vantor` program in a window on a virtual display (Xvfb, started here with a display
 // number of its own): it reaches the start menu and draws it, scripted clicks go from
-// the start menu into a single-player battle, a battle shows both fighters and changes over time; without any display it says so and
-// runs headless. Skipped when Xvfb is not installed.
+// the start menu into a single-player battle, a battle shows both fighters and changes over time,
+// real key events sent through the display server (xdotool) play a battle; without any display
+// it says so and runs headless. Skipped when Xvfb (or, for the keys, xdotool) is not installed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,12 +12,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "PngReader.h"
 #include "support/TempDir.h"
@@ -292,6 +299,125 @@ TEST_F(DesktopWindow, ABlockingFighterShowsItsShield) {
   EXPECT_GT(without, 0.f) << "the air fighter is in the middle of the window";
   EXPECT_LT(without, 0.7f) << "the fighter alone";
   EXPECT_GT(with, 0.8f) << "the raised air shield around the fighter";
+}
+
+// The player's keys sent to the game's window as a person would press them: through the display
+// server's input extension, to the window that has the focus.
+class KeysInAWindow : public DesktopWindow {
+ protected:
+  void SetUp() override {
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    DesktopWindow::SetUp();
+  }
+  void TearDown() override {
+    if (game > 0) {
+      kill(game, SIGTERM);
+      Wait(game);
+    }
+  }
+  // Runs xdotool on the virtual display; true when it succeeded.
+  bool Xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const pid_t pid = Spawn(args, Environment(xvfb.display()), (dir / "xdotool.log").string());
+    return pid > 0 && Wait(pid) == 0;
+  }
+  void Hold(const std::string& key, double seconds) {
+    Xdo({"keydown", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+    Xdo({"keyup", key});
+  }
+  // Waits until the game's log holds `pattern` past `from`; its position, or npos after `seconds`.
+  size_t AwaitLog(const std::regex& pattern, size_t from, double seconds,
+                  const std::function<void()>& meanwhile = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string log = Log("keys");
+      std::smatch m;
+      if (from < log.size() && std::regex_search(log.cbegin() + static_cast<std::ptrdiff_t>(from), log.cend(), m, pattern))
+        return from + static_cast<size_t>(m.position(0));
+      if (meanwhile) meanwhile();
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::string::npos;
+  }
+  // Where the log says the player's fighter stood in the screenshot saved to `file`.
+  std::optional<std::array<double, 3>> PlaceInShot(const std::string& file) {
+    const std::string log = Log("keys");
+    std::smatch m;
+    const std::regex line("Screenshot saved to [^\\n]*" + file + "[^\\n]*Sora\\(Clone\\) at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+    if (!std::regex_search(log, m, line)) return std::nullopt;
+    return std::array<double, 3>{std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+  }
+  pid_t game = -1;
+};
+
+TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
+  // The player is Sora (whose special needs the setting "Aura"), the computer Amon; a long clock.
+  std::filesystem::create_directories(dir / "keys");
+  {
+    std::ofstream settings(dir / "keys" / "settings.json");
+    settings << R"({"Character": {"string": "Sora"}, "CharacterCPU": {"string": "Amon"}, "Timer": {"int": 300}})";
+  }
+  const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
+  game = Start("keys", {"--scene", "5", "--seconds", "120", "--screenshot-at", "8:" + before, "--screenshot-at",
+                        "11:" + after});
+  ASSERT_GT(game, 0);
+  ASSERT_TRUE(Xdo({"search", "--sync", "--name", "^Vantor$", "windowfocus", "--sync"})) << Log("keys");
+
+  const size_t go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
+  ASSERT_NE(go, std::string::npos) << Log("keys");
+  // The arrows walk the fighter between two screenshots.
+  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*before\\.png"), go, 20), std::string::npos) << Log("keys");
+  Hold("Right", 0.6);
+  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*after\\.png"), go, 20), std::string::npos) << Log("keys");
+  const auto from = PlaceInShot("before.png"), to = PlaceInShot("after.png");
+  ASSERT_TRUE(from && to) << Log("keys");
+  const double walked = std::hypot((*to)[0] - (*from)[0], (*to)[2] - (*from)[2]);
+  EXPECT_GT(walked, 2.0) << "the fighter's place in the two shots";
+  const testsupport::Png a = Screenshot("before.png");
+  const testsupport::Png b = Screenshot("after.png");
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) changed += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1];
+  EXPECT_GT(changed, a.rgb.size() / 3 / 20) << "the view follows the walk: much of the picture moves";
+
+  // J attacks and K blocks (a hit may stun the fighter at that moment: the key is tried again).
+  struct Press {
+    const char* key;
+    double seconds;
+    const char* action;
+  };
+  for (const Press& p : {Press{"j", 0.1, "Player's fighter: BasicAttack"}, Press{"k", 0.8, "Player's fighter: Block"}}) {
+    SCOPED_TRACE(p.key);
+    const size_t mark = Log("keys").size();
+    size_t seen = std::string::npos;
+    for (int attempt = 0; attempt < 8 && seen == std::string::npos; ++attempt) {
+      Hold(p.key, p.seconds);
+      seen = AwaitLog(std::regex(p.action), mark, 1.5);
+    }
+    EXPECT_NE(seen, std::string::npos) << Log("keys");
+  }
+
+  // Fighting fills the special meter: new attacks (up and down strikes in turn, which also walk
+  // forward and back) and the computer's hits. Until it is full nothing fires the special.
+  int strike = 0;
+  const size_t ready = AwaitLog(std::regex("Special ready: Sora\\(Clone\\)"), go, 90, [&] {
+    const char* direction = strike++ % 2 ? "Down" : "Up";
+    Xdo({"keydown", direction});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the axis eases to full
+    Hold("j", 0.1);
+    Xdo({"keyup", direction});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  });
+  ASSERT_NE(ready, std::string::npos) << Log("keys");
+  EXPECT_EQ(Log("keys").find("Special: ", go), std::string::npos) << "nothing fired the special before";
+  size_t fired = std::string::npos;
+  for (int attempt = 0; attempt < 8 && fired == std::string::npos; ++attempt) {
+    Hold("l", 0.1);
+    fired = AwaitLog(std::regex("Special: Sora\\(Clone\\)"), ready, 1.5);
+  }
+  ASSERT_NE(fired, std::string::npos) << Log("keys");
+  EXPECT_NE(AwaitLog(std::regex("Player's fighter: Awakening"), fired, 3), std::string::npos) << Log("keys");
 }
 
 TEST(DesktopNoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {

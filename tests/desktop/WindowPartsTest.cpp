@@ -56,6 +56,28 @@ TEST(DesktopScriptedClicks, ParseSecondsAndWindowPixels) {
   }
 }
 
+TEST(DesktopTimedShot, TakesSecondsThenAFileName) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double seconds;
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"8:before.png", true, 8.0, "before.png"},   {"0.5:/tmp/a:b.png", true, 0.5, "/tmp/a:b.png"},
+      {"-1:x.png", false, 0, ""},                  {"8:", false, 0, ""},
+      {"eight:x.png", false, 0, ""},               {"8s:x.png", false, 0, ""},
+      {"nan:x.png", false, 0, ""},                 {"x.png", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    auto shot = desktop::ParseShot(c.text);
+    ASSERT_EQ(shot.has_value(), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_DOUBLE_EQ(shot->seconds, c.seconds);
+    EXPECT_EQ(shot->file, c.file);
+  }
+}
+
 TEST(DesktopPngWriter, ChecksumsMatchTheirPublishedValues) {
   const char* digits = "123456789";
   EXPECT_EQ(desktop::Crc32(reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);
