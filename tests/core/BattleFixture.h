@@ -13,6 +13,7 @@
 #include "core/HostPlayer.h"
 #include "core/InputReader.h"
 #include "core/Score.h"
+#include "cpu/AI.h"
 #include "engine/anim/StateMachine.h"
 
 namespace vantor::testing {
@@ -48,6 +49,24 @@ class BattleFixture : public BootFixture {
         limit);
     return shown;
   }
+  // The computer stands still: its AI is held off directly (switching it off through the toggle
+  // would make a practice battle, which pays nothing).
+  static void HoldComputerStill() {
+    if (auto* ai = guest() ? guest()->GetComponent<AI>() : nullptr) {
+      ai->on = false;
+      ai->moving = false;
+    }
+  }
+  // A single-player battle of `player` against `cpu`, past "GO!", with the computer held still.
+  void OpenBattlePastGo(const std::string& player, const std::string& cpu) {
+    engine::Settings::SetString("Character", player);
+    engine::Settings::SetString("CharacterCPU", cpu);
+    OpenBattle(GameMode::SinglePlayer);
+    ASSERT_FALSE(StepToGo().empty());
+    ASSERT_TRUE(host() && guest());
+    HoldComputerStill();
+  }
+
   // Steps until the countdown object is gone (the clock starts on the frame after).
   bool StepPastCountdown(double limit = 10.0) {
     return StepUntil([] { return BattleSceneSingleton::i && !BattleSceneSingleton::i->counter; }, limit);

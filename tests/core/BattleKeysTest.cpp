@@ -13,7 +13,6 @@
 #include "core/ButtonAttack.h"
 #include "core/DesktopInputs.h"
 #include "core/MobileInputs.h"
-#include "cpu/AI.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
@@ -28,15 +27,7 @@ class BattleKeys : public testing::BattleFixture {
   // A single-player battle past "GO!" with the computer held still, so that only the keys move
   // the player's fighter.
   void Open(const std::string& player = "Sora") {
-    engine::Settings::SetString("Character", player);
-    engine::Settings::SetString("CharacterCPU", "Amon");
-    OpenBattle(GameMode::SinglePlayer);
-    ASSERT_FALSE(StepToGo().empty());
-    ASSERT_TRUE(host() && guest());
-    if (auto* ai = guest()->GetComponent<AI>()) {
-      ai->on = false;
-      ai->moving = false;
-    }
+    OpenBattlePastGo(player, "Amon");
     StepFrames(5);
   }
   engine::VirtualInputDevice& device() { return engine::Input::device(); }

@@ -42,15 +42,6 @@ class FallsFixture : public BattleFixture {
     ASSERT_TRUE(host() && guest());
     HoldComputerStill();
   }
-  // The falls and the end of the battle are under test, so the computer stands still: its AI is
-  // held off directly (switching it off through the toggle would make a practice battle, which
-  // pays nothing).
-  void HoldComputerStill() {
-    if (auto* ai = guest()->GetComponent<AI>()) {
-      ai->on = false;
-      ai->moving = false;
-    }
-  }
 
   // Puts the fighter, at rest, inside the fall volume: the next physics step counts the fall.
   static void Drop(engine::Object* fighter) {

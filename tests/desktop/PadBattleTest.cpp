@@ -10,7 +10,6 @@
 
 #include "attacks/SpecialAtk.h"
 #include "core/BattleFixture.h"
-#include "cpu/AI.h"
 #include "desktop/InputFeeder.h"
 #include "desktop/PointerRouter.h"
 
@@ -73,15 +72,7 @@ class PadBattle : public testing::BattleFixture {
 };
 
 TEST_F(PadBattle, ButtonsAndStickPlayThePlayersFighter) {
-  engine::Settings::SetString("Character", "Sora");
-  engine::Settings::SetString("CharacterCPU", "Amon");
-  OpenBattle(GameMode::SinglePlayer);
-  ASSERT_FALSE(StepToGo().empty());
-  ASSERT_TRUE(host() && guest());
-  if (auto* ai = guest()->GetComponent<AI>()) {
-    ai->on = false;
-    ai->moving = false;
-  }
+  OpenBattlePastGo("Sora", "Amon");
   Frames(5);
 
   struct Case {
