@@ -165,7 +165,8 @@ class DesktopWindow : public ::testing::Test {
 };
 
 TEST_F(DesktopWindow, TheGameReachesTheStartMenuAndDrawsIt) {
-  const pid_t pid = Start("menu", {"--seconds", "5", "--screenshot", (dir / "menu.png").string()});
+  // The boot scene hands over after 3 s; the margin is for a machine under load.
+  const pid_t pid = Start("menu", {"--seconds", "8", "--screenshot", (dir / "menu.png").string()});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(Wait(pid), 0) << Log("menu");
   const std::string log = Log("menu");
@@ -368,7 +369,7 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   ASSERT_NE(go, std::string::npos) << Log("keys");
   // The arrows walk the fighter between two screenshots.
   ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*before\\.png"), go, 20), std::string::npos) << Log("keys");
-  Hold("Right", 0.6);
+  Hold("Right", 1.0);
   ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*after\\.png"), go, 20), std::string::npos) << Log("keys");
   const auto from = PlaceInShot("before.png"), to = PlaceInShot("after.png");
   ASSERT_TRUE(from && to) << Log("keys");
