@@ -1,6 +1,10 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -67,6 +71,30 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
   return std::pair{w, h};
 }
 
+// A new folder under the system's temporary folder, removed with everything in it (and the
+// settings store put back in memory) when the run ends.
+class ThrowAwayFolder {
+ public:
+  ThrowAwayFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-practice-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    else engine::Log::Error("Could not make a temporary data folder: " + std::string(std::strerror(errno)));
+  }
+  ~ThrowAwayFolder() {
+    if (path_.empty()) return;
+    engine::Settings::OpenInMemory();
+    engine::DataFolder::SetPath({});
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ThrowAwayFolder(const ThrowAwayFolder&) = delete;
+  ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace
 
 int RunApp(int argc, char** argv, const WindowFactory& window) {
@@ -121,7 +149,17 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     return 2;
   }
 
-  if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
+  // A battle of the computer against itself is a practice run: without --data-dir it plays on a
+  // fresh data folder of its own, so the player's record and settings never see its reward.
+  std::optional<ThrowAwayFolder> practiceFolder;
+  if (!options.dataDir.empty()) {
+    engine::DataFolder::SetPath(options.dataDir);
+  } else if (options.cpuVsCpu) {
+    practiceFolder.emplace();
+    if (practiceFolder->path().empty()) return 1;
+    engine::DataFolder::SetPath(practiceFolder->path());
+    engine::Log::Info("CPU against CPU on a fresh data folder, removed at exit: " + practiceFolder->path().string());
+  }
   engine::Settings::Open(engine::DataFolder::Path() / "settings.json");
   if (options.seed) engine::Random::Seed(*options.seed);
   // The window opens before the first scene loads, so that start-up sees the real display.

@@ -23,6 +23,7 @@
 #include "core/ModeWidgets.h"
 #include "core/Notifications.h"
 #include "core/Scenes.h"
+#include "core/ResultsController.h"
 #include "core/Score.h"
 #include "core/StatsController.h"
 #include "cpu/AIToggle.h"
@@ -232,6 +233,15 @@ void GameController::EnableInputs() {
 
 void GameController::Restart() {
   if (!LevelChanger::i) return;
+  // A tournament battle left before its results counts as lost: the board must not give the
+  // player's pairing to the player.
+  if (CurrentGameMode() == GameMode::Tournament && !draw) {
+    ResultsController* results = ResultsController::resultsController.get();
+    if ((!results || !results->outcome()) && ResultsController::TournamentResult()) {
+      engine::Log::Info("Tournament battle left before its end: counted as lost");
+      ResultsController::TournamentResult()(true);
+    }
+  }
   if (CurrentGameMode() == GameMode::Tournament)
     LevelChanger::i->FadeToLevel(draw ? 5 : 6);
   else

@@ -2,9 +2,12 @@
 // battle it opens, headless on the real scenes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +160,32 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   const RunResult b = RunSeededBattle(second, "7");
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.lines, b.lines);
+}
+
+// The names of the practice folders under the system's temporary folder.
+std::set<std::string> PracticeFolders() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    if (entry.path().filename().string().rfind("vantor-practice-", 0) == 0) names.insert(entry.path().string());
+  return names;
+}
+
+TEST(CpuVsCpuApp, WithoutADataFolderTheBattleLeavesThePlayersRecordAlone) {
+  testsupport::TempDir home;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  const std::set<std::string> before = PracticeFolders();
+  const RunResult r = RunVantor({"--headless", "--seed", "3", "--cpu-vs-cpu"});
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::smatch m;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_TRUE(std::regex_match(r.lines.back(), m, kReward)) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(home / "vantor" / "player.save")) << "no crystals paid into the real record";
+  EXPECT_FALSE(std::filesystem::exists(home / "vantor" / "settings.json")) << "no \"RateGame\" counted there";
+  EXPECT_EQ(PracticeFolders(), before) << "the practice folder is removed at exit";
 }
 
 // Seeded battles at the CPU level that blocks and uses specials ("CpuMode" 4), one pairing per

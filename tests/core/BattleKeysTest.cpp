@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "attacks/SpecialAtk.h"
-#include "core/BattleFixture.h"
+#include "core/FallsFixture.h"
 #include "core/ButtonAttack.h"
 #include "core/DesktopInputs.h"
 #include "core/MobileInputs.h"
@@ -22,7 +22,7 @@ namespace {
 
 using engine::KeyCode;
 
-class BattleKeys : public testing::BattleFixture {
+class BattleKeys : public testing::FallsFixture {
  protected:
   // A single-player battle past "GO!" with the computer held still, so that only the keys move
   // the player's fighter.
@@ -171,6 +171,18 @@ TEST_F(BattleKeys, AFullMeterMakesTheSpecialAvailableAndEachRouteFiresIt) {
     EXPECT_EQ(Heading(host()), "Awakening");
     EXPECT_TRUE(log.Contains("Special: Sora(Clone)"));
   }
+}
+
+TEST_F(BattleKeys, TheKeysStillPlayAfterTheFightersFall) {
+  Open();
+  Drop(host());
+  ASSERT_TRUE(StepUntil([&] { return board().enemyPoints == 1; }, 5.0));
+  StepFrames(10);
+  ASSERT_TRUE(BackInMovement()) << Heading(host());
+  device().PressKey(KeyCode::J);
+  StepFrames(4);
+  device().ReleaseKey(KeyCode::J);
+  EXPECT_EQ(Heading(host()), "BasicAttack");
 }
 
 TEST_F(BattleKeys, AFighterWithoutASpecialKeyNeverShowsTheButton) {

@@ -17,6 +17,7 @@
 #include "core/PlayerRecordFile.h"
 #include "core/TournamentController.h"
 #include "core/TournamentManager.h"
+#include "core/GameController.h"
 #include "core/ZoomCanvas.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
@@ -294,6 +295,22 @@ TEST_F(Board, AMarkerNeverGoesPastItsLastSpot) {
   EXPECT_EQ(state().checkpoints[1], 6);
   EXPECT_EQ(marker(1).nextCheckpoint, at);
   EXPECT_TRUE(log.Contains("already on its last spot"));
+}
+
+TEST_F(Board, PlayAgainDuringATournamentBattleCountsItAsLost) {
+  Resume(1, 2, {1, 1, 1, 1, 1, 1, 1, 1}, {}, false);
+  engine::Settings::SetString("CharacterCPU", "Sora");
+  ASSERT_TRUE(scenes().LoadScene(5));
+  ASSERT_TRUE(StepUntil([] { return GameController::i && GameController::i->gameStarted; }, 10.0));
+  // The pause overlay's "Play again", before the battle has ended.
+  engine::Object* playAgain = nullptr;
+  for (const auto& o : runtime.objects())
+    if (o->name == "PlayAgain" && o->GetComponent<engine::ui::Button>()) playAgain = o.get();
+  ASSERT_TRUE(playAgain);
+  playAgain->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  EXPECT_TRUE(state().loseTournament) << "an abandoned battle is never a win";
+  EXPECT_EQ(LevelChanger::i->levelToLoad, 6);
+  EXPECT_TRUE(log.Contains("counted as lost"));
 }
 
 }  // namespace

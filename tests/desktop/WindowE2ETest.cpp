@@ -360,8 +360,8 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
     settings << R"({"Character": {"string": "Sora"}, "CharacterCPU": {"string": "Amon"}, "Timer": {"int": 300}})";
   }
   const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
-  game = Start("keys", {"--scene", "5", "--seconds", "120", "--screenshot-at", "8:" + before, "--screenshot-at",
-                        "11:" + after});
+  game = Start("keys", {"--scene", "5", "--seconds", "120", "--screenshot-at", "6.5:" + before,
+                        "--screenshot-at", "8.5:" + after});
   ASSERT_GT(game, 0);
   ASSERT_TRUE(Xdo({"search", "--sync", "--name", "^Vantor$", "windowfocus", "--sync"})) << Log("keys");
 
@@ -373,6 +373,7 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*after\\.png"), go, 20), std::string::npos) << Log("keys");
   const auto from = PlaceInShot("before.png"), to = PlaceInShot("after.png");
   ASSERT_TRUE(from && to) << Log("keys");
+  EXPECT_LT(std::abs((*from)[1]) + std::abs((*to)[1]), 0.5) << "on the ground in both shots";
   const double walked = std::hypot((*to)[0] - (*from)[0], (*to)[2] - (*from)[2]);
   EXPECT_GT(walked, 2.0) << "the fighter's place in the two shots";
   const testsupport::Png a = Screenshot("before.png");
@@ -399,10 +400,13 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
     EXPECT_NE(seen, std::string::npos) << Log("keys");
   }
 
-  // Fighting fills the special meter: new attacks (up and down strikes in turn, which also walk
-  // forward and back) and the computer's hits. Until it is full nothing fires the special.
+  // Fighting fills the special meter: new attacks of both fighters (the player's up and down
+  // strikes in turn, which also walk forward and back) and the computer's hits. Until it is full
+  // nothing fires the special.
   int strike = 0;
   const size_t ready = AwaitLog(std::regex("Special ready: Sora\\(Clone\\)"), go, 90, [&] {
+    // A block between strikes keeps the computer from knocking the fighter out meanwhile.
+    Hold("k", 1.2);
     const char* direction = strike++ % 2 ? "Down" : "Up";
     Xdo({"keydown", direction});
     std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the axis eases to full
