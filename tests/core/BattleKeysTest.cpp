@@ -1,11 +1,12 @@
 // The battle scene played from the keyboard: after "GO!" the player's fighter (never the
 // computer's) takes J, K, L and the arrows through its keyboard driver, alongside the on-screen
-// controls; a full special meter makes the special available, and then L, the pad's "Fire3" and
-// the on-screen special button fire it.
+// controls, and so do the pad's buttons and stick; a full special meter makes the special
+// available, and then L, the pad's "Fire3" and the on-screen special button fire it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attacks/SpecialAtk.h"
@@ -108,6 +109,27 @@ TEST_F(BattleKeys, JAttacksKBlocksAndTheArrowsWalk) {
   const float walked = engine::Vector3::Distance(Flat(host()), start);
   EXPECT_GT(walked, 2.5f);
   EXPECT_LT(walked, 4.5f) << "7 units a second, not twice that";
+}
+
+TEST_F(BattleKeys, ThePadsButtonsAndStickPlayTheSame) {
+  // What the desktop's pad mapping presses: A, B and X are joystick buttons 0..2, pad 0's stick
+  // the analogue "Horizontal".
+  Open();
+  for (const auto& [button, state] : std::vector<std::pair<KeyCode, std::string>>{
+           {KeyCode::JoystickButton0, "BasicAttack"}, {KeyCode::JoystickButton1, "Block"}}) {
+    SCOPED_TRACE(state);
+    device().PressKey(button);
+    StepFrames(4);
+    EXPECT_EQ(Heading(host()), state);
+    device().ReleaseKey(button);
+    StepFrames(2);
+    EXPECT_TRUE(BackInMovement());
+  }
+  const engine::Vector3 start = Flat(host());
+  device().SetAxis("Horizontal", 1.f);
+  StepSeconds(0.5f);
+  device().SetAxis("Horizontal", 0.f);
+  EXPECT_GT(engine::Vector3::Distance(Flat(host()), start), 2.5f);
 }
 
 TEST_F(BattleKeys, TheOnScreenControlsKeepWorkingBesideTheKeyboard) {
