@@ -332,7 +332,7 @@ class KeysInAWindow : public DesktopWindow {
                   const std::function<void()>& meanwhile = {}) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     while (std::chrono::steady_clock::now() < end) {
-      const std::string log = Log("keys");
+      const std::string log = Log(run);
       std::smatch m;
       if (from < log.size() && std::regex_search(log.cbegin() + static_cast<std::ptrdiff_t>(from), log.cend(), m, pattern))
         return from + static_cast<size_t>(m.position(0));
@@ -343,36 +343,45 @@ class KeysInAWindow : public DesktopWindow {
   }
   // Where the log says the player's fighter stood in the screenshot saved to `file`.
   std::optional<std::array<double, 3>> PlaceInShot(const std::string& file) {
-    const std::string log = Log("keys");
+    const std::string log = Log(run);
     std::smatch m;
     const std::regex line("Screenshot saved to [^\\n]*" + file + "[^\\n]*Sora\\(Clone\\) at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
     if (!std::regex_search(log, m, line)) return std::nullopt;
     return std::array<double, 3>{std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
   }
+  // A new game in a window on a data folder of its own (named `name`), the player Sora (whose
+  // special needs the setting "Aura") against Amon, with a long clock; true once its window has
+  // the keyboard.
+  bool StartGame(const std::string& name, std::vector<std::string> args) {
+    if (game > 0) {
+      kill(game, SIGTERM);
+      Wait(game);
+    }
+    run = name;
+    std::filesystem::create_directories(dir / name);
+    std::ofstream(dir / name / "settings.json")
+        << R"({"Character": {"string": "Sora"}, "CharacterCPU": {"string": "Amon"}, "Timer": {"int": 300}})";
+    args.insert(args.begin(), {"--scene", "5", "--seconds", "120"});
+    game = Start(name, args);
+    return game > 0 && Xdo({"search", "--sync", "--name", "^Vantor$", "windowfocus", "--sync"});
+  }
   pid_t game = -1;
+  std::string run;
 };
 
 TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
-  // The player is Sora (whose special needs the setting "Aura"), the computer Amon; a long clock.
-  std::filesystem::create_directories(dir / "keys");
-  {
-    std::ofstream settings(dir / "keys" / "settings.json");
-    settings << R"({"Character": {"string": "Sora"}, "CharacterCPU": {"string": "Amon"}, "Timer": {"int": 300}})";
-  }
   const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
-  game = Start("keys", {"--scene", "5", "--seconds", "120", "--screenshot-at", "6.5:" + before,
-                        "--screenshot-at", "8.5:" + after});
-  ASSERT_GT(game, 0);
-  ASSERT_TRUE(Xdo({"search", "--sync", "--name", "^Vantor$", "windowfocus", "--sync"})) << Log("keys");
+  ASSERT_TRUE(StartGame("keys", {"--screenshot-at", "6.5:" + before, "--screenshot-at", "8.5:" + after}))
+      << Log(run);
 
-  const size_t go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
-  ASSERT_NE(go, std::string::npos) << Log("keys");
+  size_t go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
+  ASSERT_NE(go, std::string::npos) << Log(run);
   // The arrows walk the fighter between two screenshots.
-  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*before\\.png"), go, 20), std::string::npos) << Log("keys");
+  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*before\\.png"), go, 20), std::string::npos) << Log(run);
   Hold("Right", 1.0);
-  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*after\\.png"), go, 20), std::string::npos) << Log("keys");
+  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*after\\.png"), go, 20), std::string::npos) << Log(run);
   const auto from = PlaceInShot("before.png"), to = PlaceInShot("after.png");
-  ASSERT_TRUE(from && to) << Log("keys");
+  ASSERT_TRUE(from && to) << Log(run);
   EXPECT_LT(std::abs((*from)[1]) + std::abs((*to)[1]), 0.5) << "on the ground in both shots";
   const double walked = std::hypot((*to)[0] - (*from)[0], (*to)[2] - (*from)[2]);
   EXPECT_GT(walked, 2.0) << "the fighter's place in the two shots";
@@ -391,38 +400,49 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   };
   for (const Press& p : {Press{"j", 0.1, "Player's fighter: BasicAttack"}, Press{"k", 0.8, "Player's fighter: Block"}}) {
     SCOPED_TRACE(p.key);
-    const size_t mark = Log("keys").size();
+    const size_t mark = Log(run).size();
     size_t seen = std::string::npos;
     for (int attempt = 0; attempt < 8 && seen == std::string::npos; ++attempt) {
       Hold(p.key, p.seconds);
       seen = AwaitLog(std::regex(p.action), mark, 1.5);
     }
-    EXPECT_NE(seen, std::string::npos) << Log("keys");
+    EXPECT_NE(seen, std::string::npos) << Log(run);
   }
 
   // Fighting fills the special meter: new attacks of both fighters (the player's up and down
   // strikes in turn, which also walk forward and back) and the computer's hits. Until it is full
   // nothing fires the special.
-  int strike = 0;
-  const size_t ready = AwaitLog(std::regex("Special ready: Sora\\(Clone\\)"), go, 90, [&] {
-    // A block between strikes keeps the computer from knocking the fighter out meanwhile.
-    Hold("k", 1.2);
-    const char* direction = strike++ % 2 ? "Down" : "Up";
-    Xdo({"keydown", direction});
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the axis eases to full
-    Hold("j", 0.1);
-    Xdo({"keyup", direction});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  });
-  ASSERT_NE(ready, std::string::npos) << Log("keys");
-  EXPECT_EQ(Log("keys").find("Special: ", go), std::string::npos) << "nothing fired the special before";
+  // The computer may win (or lose) the battle before the meter is full: then a new game is
+  // played.
+  size_t ready = std::string::npos;
+  for (int battle = 0; battle < 3 && ready == std::string::npos; ++battle) {
+    if (battle > 0) {
+      ASSERT_TRUE(StartGame("again" + std::to_string(battle), {})) << Log(run);
+      go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
+      ASSERT_NE(go, std::string::npos) << Log(run);
+    }
+    int strike = 0;
+    const size_t decided = AwaitLog(std::regex("Special ready: Sora\\(Clone\\)|Winner: "), go, 90, [&] {
+      // A block between strikes keeps the computer from knocking the fighter out meanwhile.
+      Hold("k", 1.2);
+      const char* direction = strike++ % 2 ? "Down" : "Up";
+      Xdo({"keydown", direction});
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the axis eases to full
+      Hold("j", 0.1);
+      Xdo({"keyup", direction});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    if (decided != std::string::npos && Log(run).compare(decided, 8, "Special ") == 0) ready = decided;
+  }
+  ASSERT_NE(ready, std::string::npos) << Log(run);
+  EXPECT_EQ(Log(run).find("Special: ", go), std::string::npos) << "nothing fired the special before";
   size_t fired = std::string::npos;
   for (int attempt = 0; attempt < 8 && fired == std::string::npos; ++attempt) {
     Hold("l", 0.1);
     fired = AwaitLog(std::regex("Special: Sora\\(Clone\\)"), ready, 1.5);
   }
-  ASSERT_NE(fired, std::string::npos) << Log("keys");
-  EXPECT_NE(AwaitLog(std::regex("Player's fighter: Awakening"), fired, 3), std::string::npos) << Log("keys");
+  ASSERT_NE(fired, std::string::npos) << Log(run);
+  EXPECT_NE(AwaitLog(std::regex("Player's fighter: Awakening"), fired, 3), std::string::npos) << Log(run);
 }
 
 TEST(DesktopNoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {
