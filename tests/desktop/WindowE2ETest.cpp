@@ -412,34 +412,35 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   // Fighting fills the special meter: new attacks of both fighters (the player's up and down
   // strikes in turn, which also walk forward and back) and the computer's hits. Until it is full
   // nothing fires the special.
-  // The computer may win (or lose) the battle before the meter is full: then a new game is
-  // played.
-  size_t ready = std::string::npos;
-  for (int battle = 0; battle < 3 && ready == std::string::npos; ++battle) {
+  // The computer may win (or lose) the battle before the meter is full, or a hit may take the
+  // special away again before L reaches it: then the fight goes on, or a new game is played.
+  const auto fight = [&, strike = 0]() mutable {
+    // A block between strikes keeps the computer from knocking the fighter out meanwhile.
+    Hold("k", 1.2);
+    const char* direction = strike++ % 2 ? "Down" : "Up";
+    Xdo({"keydown", direction});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the axis eases to full
+    Hold("j", 0.1);
+    Xdo({"keyup", direction});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  size_t fired = std::string::npos;
+  for (int battle = 0; battle < 3 && fired == std::string::npos; ++battle) {
     if (battle > 0) {
       ASSERT_TRUE(StartGame("again" + std::to_string(battle), {})) << Log(run);
       go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
       ASSERT_NE(go, std::string::npos) << Log(run);
     }
-    int strike = 0;
-    const size_t decided = AwaitLog(std::regex("Special ready: Sora\\(Clone\\)|Winner: "), go, 90, [&] {
-      // A block between strikes keeps the computer from knocking the fighter out meanwhile.
-      Hold("k", 1.2);
-      const char* direction = strike++ % 2 ? "Down" : "Up";
-      Xdo({"keydown", direction});
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the axis eases to full
-      Hold("j", 0.1);
-      Xdo({"keyup", direction});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    if (decided != std::string::npos && Log(run).compare(decided, 8, "Special ") == 0) ready = decided;
-  }
-  ASSERT_NE(ready, std::string::npos) << Log(run);
-  EXPECT_EQ(Log(run).find("Special: ", go), std::string::npos) << "nothing fired the special before";
-  size_t fired = std::string::npos;
-  for (int attempt = 0; attempt < 8 && fired == std::string::npos; ++attempt) {
-    Hold("l", 0.1);
-    fired = AwaitLog(std::regex("Special: Sora\\(Clone\\)"), ready, 1.5);
+    for (size_t from = go; fired == std::string::npos;) {
+      const size_t ready = AwaitLog(std::regex("Special ready: Sora\\(Clone\\)|Winner: "), from, 90, fight);
+      if (ready == std::string::npos || Log(run).compare(ready, 8, "Special ") != 0) break;
+      EXPECT_EQ(Log(run).find("Special: ", from), std::string::npos) << "nothing fired the special before";
+      for (int attempt = 0; attempt < 6 && fired == std::string::npos; ++attempt) {
+        Hold("l", 0.1);
+        fired = AwaitLog(std::regex("Special: Sora\\(Clone\\)"), ready, 1.5);
+      }
+      from = ready + 1;
+    }
   }
   ASSERT_NE(fired, std::string::npos) << Log(run);
   EXPECT_NE(AwaitLog(std::regex("Player's fighter: Awakening"), fired, 3), std::string::npos) << Log(run);
