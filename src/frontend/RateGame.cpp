@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflection.h"
 #include "frontend/SharingManager.h"
@@ -15,7 +16,9 @@ void RateGame::OnFirstFrame() { OpenRatePopup(); }
 void RateGame::ScaleTo(float from, float to) {
   const engine::Vector3 start = engine::Vector3::one() * from;
   const engine::Vector3 target = engine::Vector3::one() * to;
-  if (LerpManager* tweens = LerpManager::i.get())
+  // Tweens run in game time: while the battle is paused the popup opens (or closes) at once.
+  LerpManager* tweens = LerpManager::i.get();
+  if (tweens && engine::Time::timeScale() > 0.f)
     tweens->LerpScale(&object(), start, target, kTweenSeconds, LerpEasing::EasyInOut, 0.f);
   else
     transform().SetLocalScale(target);

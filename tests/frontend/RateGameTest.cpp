@@ -9,6 +9,7 @@
 #include "core/BattleFixture.h"
 #include "core/ExitMenu.h"
 #include "core/GameController.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "frontend/SharingManager.h"
 #include "online/BattleUIManager.h"
@@ -104,6 +105,18 @@ TEST_F(RatePopup, TheStorePageIsASettingAndAReopenedPopupEndsOpen) {
   EXPECT_EQ(engine::Facilities::openedAddresses(), std::vector<std::string>{"https://store.example.net/vantor"});
   EXPECT_EQ(counter(), RateGame::kNever);
   EXPECT_TRUE(PlayAgain()) << "never asked again";
+}
+
+TEST_F(RatePopup, PlayAgainWhilePausedOpensThePopup) {
+  engine::Settings::SetInt(RateGame::kSettingKey, 6);
+  GameController::i->pauseGame();
+  ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_FALSE(PlayAgain());
+  StepFor(0.6);
+  EXPECT_FLOAT_EQ(popupScale(), 1.f) << "open although the game stands still";
+  Answer("NoThanks");
+  StepFor(0.1);
+  EXPECT_FLOAT_EQ(popupScale(), 0.f);
 }
 
 }  // namespace
