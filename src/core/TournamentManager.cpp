@@ -6,6 +6,7 @@
 #include "attacks/RotateSelf.h"
 #include "core/BattleSettings.h"
 #include "core/LevelChanger.h"
+#include "core/LoadingScreen.h"
 #include "core/Notifications.h"
 #include "core/Scenes.h"
 #include "core/SingleInstance.h"
@@ -245,10 +246,17 @@ void TournamentManager::GoToBattle() {
     }
   }
   BattleSettings::SetStage(state->stage);
-  if (LevelChanger::i)
-    LevelChanger::i->FadeToLevel(SceneIndex(Scene::Battle));
-  else
+  if (!LevelChanger::i) {
     engine::Log::Error("Tournament board: no scene changer; the battle does not open");
+    return;
+  }
+  // A scene change already under way refuses the request: that battle is not counted.
+  const bool busy = LoadingScreen::i && LoadingScreen::i->loading;
+  LevelChanger::i->FadeToLevel(SceneIndex(Scene::Battle));
+  if (busy || (LoadingScreen::i && LevelChanger::i->levelToLoad != SceneIndex(Scene::Battle))) {
+    engine::Log::Warning("Tournament board: the battle was not opened (another scene change is under way)");
+    return;
+  }
   state->battle += 1;
 }
 

@@ -313,5 +313,17 @@ TEST_F(Board, PlayAgainDuringATournamentBattleCountsItAsLost) {
   EXPECT_TRUE(log.Contains("counted as lost"));
 }
 
+TEST_F(Board, ABattleWhoseSceneChangeIsRefusedIsNotCounted) {
+  Resume(1, 2, {1, 1, 1, 1, 1, 1, 1, 1}, {}, false);
+  OpenBoard();
+  LoadingScreen::i->loading = true;  // another change under way
+  board().GoToBattle();
+  EXPECT_EQ(state().battle, 2);
+  EXPECT_TRUE(log.Contains("the battle was not opened"));
+  LoadingScreen::i->loading = false;
+  board().GoToBattle();
+  EXPECT_EQ(state().battle, 3);
+}
+
 }  // namespace
 }  // namespace vantor::testing
