@@ -39,20 +39,35 @@ class Component : public Tracked {
   template <class T> T* GetComponentInParent() const;
   bool CompareTag(std::string_view tag) const;
 
-  // --- callbacks ---
+  // --- callbacks (order within a frame: Runtime.h; contacts: PhysicsWorld.h) ---
+  // Once, the first time the component is on an active object (at once when added to one);
+  // enabled or not.
   virtual void OnCreated() {}
+  // Each time it becomes enabled on an object active in the hierarchy (after OnCreated).
   virtual void OnEnabled() {}
+  // Once, on the frame after its creation, before its first OnPhysicsStep or OnFrame; a component
+  // created disabled gets it on the first frame after it is first enabled.
   virtual void OnFirstFrame() {}
+  // Every frame while enabled and started, after the physics steps.
   virtual void OnFrame() {}
+  // Every fixed physics step (0.02 s of scaled time) while enabled and started.
   virtual void OnPhysicsStep() {}
+  // Every frame after the state machines advance, while enabled and started.
   virtual void OnAfterFrame() {}
+  // On the first physics step a volume of its object touches `other`.
   virtual void OnContactEnter(Volume& /*other*/) {}
+  // On each later step the touch lasts.
   virtual void OnContactStay(Volume& /*other*/) {}
+  // On the first step the volumes are apart again (or one of them is gone).
   virtual void OnContactExit(Volume& /*other*/) {}
-  // A solid contact between two volumes (not triggers).
+  // A solid contact between two volumes (not triggers), on its first step.
   virtual void OnCollisionEnter(Volume& /*other*/) {}
+  // Each time it stops being enabled on an active object, and before OnDestroyed.
   virtual void OnDisabled() {}
+  // Once, in the end-of-frame destruction pass of the frame it was destroyed (or whose delay ran
+  // out); the component is still reachable, its Refs read empty afterwards.
   virtual void OnDestroyed() {}
+  // Once per created component when the application quits (before any destruction).
   virtual void OnQuit() {}
 
   // --- timed routines ---
