@@ -139,8 +139,9 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
                       });
   }
 
-  // Ends a connection: the core removes it (its room hears it leave), the socket closes.
-  void Drop(const std::shared_ptr<Session>& session) {
+  // Ends a connection: the core removes it (its room hears it leave), the socket closes. Takes its
+  // own handle: the caller's may be the one in `sessions`, which the erase below frees.
+  void Drop(std::shared_ptr<Session> session) {
     if (session->closed) return;
     session->closed = true;
     session->timer.cancel();
