@@ -21,7 +21,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/SceneManager.h"
-#include "online/OnlineManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,7 +57,6 @@ void BM_CpuBattle(benchmark::State& state) {
     engine::Settings::OpenInMemory();
     engine::Settings::SetInt("CpuMode", static_cast<int>(state.range(0)));
     engine::Facilities::Reset();
-    vantor::OnlineManager::Service() = {};
     engine::Random::Seed(seed++);
     {
       engine::Runtime runtime;
