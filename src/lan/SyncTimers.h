@@ -21,7 +21,7 @@ class SyncTimers : public engine::Component {
   static constexpr float kExchangeTimeout = 2.f;
   static constexpr int kTries = 3;
 
-  engine::Ref<TCPConnection> tcpConnection;  // the spec's field `TCPConnection`
+  engine::Ref<TCPConnection> tcpConnection;  // the content field named `TCPConnection`
   engine::Ref<LocalMultiplayerData> localData;
   float t1_guest = 0;
   float t2_host = 0;

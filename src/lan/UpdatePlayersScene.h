@@ -13,7 +13,7 @@ class TCPConnection;
 
 class UpdatePlayersScene : public engine::Component {
  public:
-  engine::Ref<TCPConnection> tcpConnection;  // the spec's field `TCPConnection`
+  engine::Ref<TCPConnection> tcpConnection;  // the content field named `TCPConnection`
   engine::Ref<LocalMultiplayerData> localData;
 
   void OnFirstFrame() override;
