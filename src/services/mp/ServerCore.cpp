@@ -487,14 +487,17 @@ void ServerCore::HandleHello(Conn& c, const Message& m) {
   Send(c, welcome);
 }
 
+// A refused room request: its failure type, code and reason.
+void ServerCore::SendFailure(Conn& c, MsgType type, FailCode code, const std::string& reason) {
+  Message failed;
+  failed.type = type;
+  failed.code = static_cast<int32_t>(code);
+  failed.reason = reason;
+  Send(c, failed);
+}
+
 void ServerCore::HandleCreate(Conn& c, const Message& m) {
-  auto fail = [&](FailCode code, const std::string& text) {
-    Message failed;
-    failed.type = MsgType::CreateFailed;
-    failed.code = static_cast<int32_t>(code);
-    failed.reason = text;
-    Send(c, failed);
-  };
+  auto fail = [&](FailCode code, const std::string& text) { SendFailure(c, MsgType::CreateFailed, code, text); };
   if (c.room) return fail(FailCode::NotAllowed, "Already in a room");
   if (!IsRoomName(m.name)) return fail(FailCode::BadName, "Bad room name");
   const std::string key = RoomKey(c.region, m.name);
@@ -514,13 +517,7 @@ void ServerCore::HandleCreate(Conn& c, const Message& m) {
 }
 
 void ServerCore::HandleJoin(Conn& c, const Message& m) {
-  auto fail = [&](FailCode code, const std::string& text) {
-    Message failed;
-    failed.type = MsgType::JoinFailed;
-    failed.code = static_cast<int32_t>(code);
-    failed.reason = text;
-    Send(c, failed);
-  };
+  auto fail = [&](FailCode code, const std::string& text) { SendFailure(c, MsgType::JoinFailed, code, text); };
   if (c.room) return fail(FailCode::NotAllowed, "Already in a room");
   auto it = rooms_.find(RoomKey(c.region, m.name));
   if (it == rooms_.end()) return fail(FailCode::NoSuchRoom, "No room with this name");
@@ -542,11 +539,8 @@ void ServerCore::HandleJoinRandom(Conn& c) {
     }
   }
   if (!best) {
-    Message failed;
-    failed.type = MsgType::JoinRandomFailed;
-    failed.code = static_cast<int32_t>(c.room ? FailCode::NotAllowed : FailCode::NoRandomMatch);
-    failed.reason = c.room ? "Already in a room" : "No match found";
-    return Send(c, failed);
+    if (c.room) return SendFailure(c, MsgType::JoinRandomFailed, FailCode::NotAllowed, "Already in a room");
+    return SendFailure(c, MsgType::JoinRandomFailed, FailCode::NoRandomMatch, "No match found");
   }
   Enter(c, *best);
 }

@@ -163,6 +163,7 @@ class ServerCore {
   void Refuse(Conn& c, FailCode code, const std::string& reason);
 
   void Send(Conn& c, const Message& m);
+  void SendFailure(Conn& c, MsgType type, FailCode code, const std::string& reason);
   void Send(Conn& c, const std::shared_ptr<const std::string>& frame, MsgType type, int64_t view);
   void SendToRoom(Room& room, const Message& m, const Conn* except = nullptr);
   void SendRoomList(Conn& c);
