@@ -8,6 +8,10 @@ bash scripts/install-deps
 export VANTOR_NET_ALLOW=127.0.0.0/8
 
 jobs=$(nproc)
+# VANTOR_PRUNE_BUILDS=1 (set by CI) removes each build tree once its stage is done, so the four
+# trees never sit on the disk together.
+prune() { [ "${VANTOR_PRUNE_BUILDS:-0}" = 1 ] && rm -rf "build/$1" || true; }
+echo "== disk: $(df -h . | awk 'NR==2 {print $4 " free of " $2}')"
 
 # Style: the files that differ from .clang-format are listed. The tree predates the file, so the
 # list is a report; VANTOR_STYLE_STRICT=1 makes any listed file fail the run.
@@ -27,6 +31,7 @@ for preset in dev asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs"
+  prune "$preset"
 done
 
 echo "== fuzz targets"
@@ -46,6 +51,7 @@ for target in "${targets[@]}"; do
   "$target" -max_total_time="$per_target" -print_final_stats=0 "$corpus" $seeds 2>&1 | tail -n 3
 done
 echo "fuzz: no findings"
+prune fuzz
 
 echo "== benchmarks (release build; figures are printed, never asserted)"
 cmake --preset release >/dev/null
@@ -54,3 +60,4 @@ for bench in build/release/bench_*; do
   [ -x "$bench" ] || continue
   "$bench" --benchmark_min_time=0.05 2>&1 | grep -E "^(BM_|Benchmark)"
 done
+prune release
