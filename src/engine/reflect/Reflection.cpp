@@ -46,6 +46,27 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view methodName) const {
   return nullptr;
 }
 
+const RemoteMethodInfo* ClassInfo::FindRemoteMethod(std::string_view methodName,
+                                                    const std::vector<ArgKind>& kinds) const {
+  for (const ClassInfo* c = this; c; c = c->base ? Registry::Find(*c->base) : nullptr)
+    for (const auto& m : c->remoteMethods)
+      if (m.name == methodName && m.params == kinds) return &m;
+  return nullptr;
+}
+
+ArgKind KindOf(const MethodArg& arg) {
+  switch (arg.index()) {
+    case 1: return ArgKind::Int;
+    case 2: return ArgKind::Float;
+    case 3: return ArgKind::Bool;
+    case 4: return ArgKind::String;
+    case 5: return ArgKind::Object;
+    case 6: return ArgKind::Template;
+    case 7: return ArgKind::Vector3;
+    default: return ArgKind::None;
+  }
+}
+
 const ClassInfo* Registry::Find(std::string_view name) {
   auto& d = Data();
   auto it = d.byName.find(name);

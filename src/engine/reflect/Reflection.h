@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -46,6 +47,14 @@ struct MethodInfo {
   bool Call(Component& target, const MethodArg& given, std::string& error) const;
 };
 
+// A method other clients may call by name through the multiplayer service: several typed
+// parameters (int, float, bool, text, vector) and a call only with exactly those kinds.
+struct RemoteMethodInfo {
+  std::string name;
+  std::vector<ArgKind> params;
+  std::function<void(Component&, const std::vector<MethodArg>&)> invoke;
+};
+
 struct ClassInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -53,9 +62,12 @@ struct ClassInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::vector<RemoteMethodInfo> remoteMethods;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   const MethodInfo* FindMethod(std::string_view methodName) const;
+  // The remote-callable method of that name taking exactly `kinds` (this class or a base).
+  const RemoteMethodInfo* FindRemoteMethod(std::string_view methodName, const std::vector<ArgKind>& kinds) const;
 };
 
 class Registry {
@@ -66,6 +78,9 @@ class Registry {
   static void Add(ClassInfo info);
   static std::vector<std::string> ClassNames();
 };
+
+// The kind of an argument as given (None for an empty one).
+ArgKind KindOf(const MethodArg& arg);
 
 // Converts a method argument to the kind a method takes; nullopt when it cannot.
 std::optional<MethodArg> ConvertArg(const MethodArg& given, ArgKind wanted);
@@ -116,6 +131,25 @@ class ClassBuilder {
     mi.arg = ArgTraits<Arg>::kind;
     mi.invoke = [m](Component& c, const MethodArg& a) { (static_cast<T&>(c).*m)(std::get<Arg>(a)); };
     info.methods.push_back(std::move(mi));
+  }
+  // Registers a method that other clients may call (see RemoteMethodInfo).
+  template <class... A>
+  void RemoteMethod(std::string methodName, void (T::*m)(A...)) {
+    static_assert(((ArgTraits<std::remove_cvref_t<A>>::kind == ArgKind::Int ||
+                    ArgTraits<std::remove_cvref_t<A>>::kind == ArgKind::Float ||
+                    ArgTraits<std::remove_cvref_t<A>>::kind == ArgKind::Bool ||
+                    ArgTraits<std::remove_cvref_t<A>>::kind == ArgKind::String ||
+                    ArgTraits<std::remove_cvref_t<A>>::kind == ArgKind::Vector3) && ...),
+                  "remote calls carry ints, floats, bools, texts and vectors only");
+    RemoteMethodInfo mi;
+    mi.name = std::move(methodName);
+    mi.params = {ArgTraits<std::remove_cvref_t<A>>::kind...};
+    mi.invoke = [m](Component& c, const std::vector<MethodArg>& a) {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        (static_cast<T&>(c).*m)(std::get<std::remove_cvref_t<A>>(a[I])...);
+      }(std::index_sequence_for<A...>{});
+    };
+    info.remoteMethods.push_back(std::move(mi));
   }
   void Method(std::string methodName, Routine (T::*m)()) {
     MethodInfo mi;
