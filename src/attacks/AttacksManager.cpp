@@ -4,7 +4,6 @@
 
 #include "core/GuestPlayer.h"
 #include "core/HostPlayer.h"
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -13,7 +12,7 @@
 
 namespace vantor {
 
-engine::Ref<AttacksManager> AttacksManager::i;
+engine::InstanceHandle<AttacksManager> AttacksManager::i;
 
 AttacksManager::AttackList& AttacksManager::GetOwnAttacks(int layer) {
   return layer == kGuestLayer ? OpponentAttacks : MainCharAttacks;
@@ -44,7 +43,7 @@ void AttacksManager::Remove(engine::Object& attack, int layer) {
 }
 
 void AttacksManager::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void AttacksManager::SeparateSides(engine::Runtime& runtime) {
@@ -57,7 +56,7 @@ void AttacksManager::SeparateSides(engine::Runtime& runtime) {
 void AttacksManager::OnCreated() { SeparateSides(runtime()); }
 
 void AttacksManager::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 ENGINE_REFLECT(AttacksManager) {}

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class AttacksManager : public engine::Component {
  public:
-  static engine::Ref<AttacksManager> i;
+  static engine::InstanceHandle<AttacksManager> i;
 
   using AttackList = std::vector<engine::Ref<engine::Object>>;
 

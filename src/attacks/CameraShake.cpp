@@ -1,6 +1,5 @@
 #include "attacks/CameraShake.h"
 
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -9,7 +8,7 @@
 
 namespace vantor {
 
-engine::Ref<CameraShake> CameraShake::i;
+engine::InstanceHandle<CameraShake> CameraShake::i;
 
 namespace {
 
@@ -24,11 +23,11 @@ engine::Vector3 RandomInsideUnitSphere() {
 }  // namespace
 
 void CameraShake::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void CameraShake::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 void CameraShake::Shake(float duration) {

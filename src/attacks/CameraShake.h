@@ -16,6 +16,7 @@
 // quick succession keep the camera shaking, and it comes back exactly to rest when the last
 // shake ends.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
@@ -24,7 +25,7 @@ namespace vantor {
 
 class CameraShake : public engine::Component {
  public:
-  static engine::Ref<CameraShake> i;
+  static engine::InstanceHandle<CameraShake> i;
 
   static constexpr float kHitShake = 0.5f;
   static constexpr float kStep = 0.04f;

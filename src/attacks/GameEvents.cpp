@@ -1,13 +1,12 @@
 #include "attacks/GameEvents.h"
 
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
 
-engine::Ref<GameEvents> GameEvents::i;
+engine::InstanceHandle<GameEvents> GameEvents::i;
 
 void BattleEvent::Raise(int value) const {
   if (entries_.empty()) return;
@@ -24,11 +23,11 @@ void GameEvents::PlayerPrisonTrap(int layer) { OnPlayerPrisonTrap.Raise(layer); 
 void GameEvents::SummonedInOpp(int atkID) { onSummonedInOpp.Raise(atkID); }
 
 void GameEvents::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void GameEvents::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 ENGINE_REFLECT(GameEvents) {

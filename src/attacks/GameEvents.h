@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
@@ -78,7 +79,7 @@ class BattleEvent {
 
 class GameEvents : public engine::Component {
  public:
-  static engine::Ref<GameEvents> i;
+  static engine::InstanceHandle<GameEvents> i;
 
   BattleEvent onAttackLayerSetUp;
   BattleEvent OnPlayerDamaged;

@@ -7,7 +7,6 @@
 #include "attacks/GoForward.h"
 #include "attacks/MoveObject.h"
 #include "core/GameController.h"
-#include "core/SingleInstance.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -152,10 +151,10 @@ void PrisonController::OnlineDestroy() { runtime().Destroy(&object()); }
 
 // --- IcePrisonController and DestroyIcePrison -------------------------------------------------
 
-engine::Ref<IcePrisonController> IcePrisonController::i;
+engine::InstanceHandle<IcePrisonController> IcePrisonController::i;
 
 void IcePrisonController::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   PrisonController::onPrisonEvent.Invoke(object(), "closes");
 }
 

@@ -28,6 +28,7 @@
 #include "engine/anim/StateHook.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
@@ -73,7 +74,7 @@ class PrisonController : public engine::Component {
 
 class IcePrisonController : public engine::Component {
  public:
-  static engine::Ref<IcePrisonController> i;
+  static engine::InstanceHandle<IcePrisonController> i;
 
   void OnFirstFrame() override;
   void OnDestroyed() override;

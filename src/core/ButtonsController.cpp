@@ -16,19 +16,14 @@ const engine::Color kGreyed{0.f, 0.f, 0.f, 0.5f};
 
 }  // namespace
 
-engine::Ref<ButtonsController> ButtonsController::i;
+engine::InstanceHandle<ButtonsController> ButtonsController::i;
 
 void ButtonsController::OnCreated() {
-  if (!i) {
-    i = this;
-  } else if (i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-  }
+  i.Claim(this);
 }
 
 void ButtonsController::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 void ButtonsController::ChangeColor(int color, std::string button) {

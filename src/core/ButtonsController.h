@@ -8,6 +8,7 @@
 #include "core/ButtonAttack.h"
 #include "core/RadialUIFX.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
@@ -17,7 +18,7 @@ namespace vantor {
 
 class ButtonsController : public engine::Component {
  public:
-  static engine::Ref<ButtonsController> i;
+  static engine::InstanceHandle<ButtonsController> i;
 
   engine::Ref<engine::ui::Image> buttonACircle;
   engine::Ref<engine::ui::Text> buttonALetter;

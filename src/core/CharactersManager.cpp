@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "core/QVPlayer.h"
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -12,10 +11,10 @@
 
 namespace vantor {
 
-engine::Ref<CharactersManager> CharactersManager::i;
+engine::InstanceHandle<CharactersManager> CharactersManager::i;
 
 void CharactersManager::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   SetCharacters();
   SetPlayableCharacters();
 }

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class CharactersManager : public engine::Component {
  public:
-  static engine::Ref<CharactersManager> i;
+  static engine::InstanceHandle<CharactersManager> i;
 
   static constexpr std::string_view kRandom = "?";
   // The roster in list order; the last entry is the random marker.

@@ -43,7 +43,7 @@
 
 namespace vantor {
 
-engine::Ref<GameController> GameController::i;
+engine::InstanceHandle<GameController> GameController::i;
 
 namespace {
 
@@ -98,9 +98,7 @@ void GameController::OnCreated() {
     standAside_ = true;
     return;
   }
-  if (i && i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
+  if (!i.Claim(this)) {
     standAside_ = true;
     return;
   }
@@ -121,7 +119,6 @@ void GameController::OnCreated() {
     CopyRoomSetting(*OnlineManager::i, BattleSettings::kStage, 0, kStageCount - 1);
     CopyRoomSetting(*OnlineManager::i, BattleSettings::kTimer, 0, Score::kMaxTime);
   }
-  i = this;
 }
 
 void GameController::OnFirstFrame() {
@@ -137,8 +134,7 @@ void GameController::OnFirstFrame() {
 }
 
 void GameController::OnDestroyed() {
-  if (i.get() != this) return;
-  i.reset();
+  i.Release(this);
 }
 
 float GameController::TimeScaleForGameSpeed(int gameSpeed) { return GraphicsManager::TimeScaleForGameSpeed(gameSpeed); }

@@ -19,6 +19,7 @@
 
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
@@ -31,7 +32,7 @@ class BattleUIManager;
 
 class GameController : public engine::Component {
  public:
-  static engine::Ref<GameController> i;
+  static engine::InstanceHandle<GameController> i;
   // A battle controller is registered and its battle runs over the multiplayer service (decided
   // once, at its creation, by the multiplayer client's connection).
   static bool OnlineBattle() { return i && i->online; }

@@ -69,7 +69,7 @@ void GraphicsOptions::Recolor(Preset preset) {
 
 // --- GraphicsManager ------------------------------------------------------------------------------
 
-engine::Ref<GraphicsManager> GraphicsManager::i;
+engine::InstanceHandle<GraphicsManager> GraphicsManager::i;
 
 float GraphicsManager::TimeScaleForGameSpeed(int gameSpeed) {
   switch (gameSpeed) {
@@ -81,13 +81,8 @@ float GraphicsManager::TimeScaleForGameSpeed(int gameSpeed) {
 }
 
 void GraphicsManager::OnFirstFrame() {
-  if (!i) {
-    i = this;
-  } else if (i.get() != this) {
     // A second copy removes itself but still applies the settings once.
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-  }
+  i.Claim(this);
 
   engine::Time::SetTimeScale(TimeScaleForGameSpeed(BattleSettings::GameSpeed()));
   engine::Log::Info("Time scale " + std::to_string(engine::Time::timeScale()));

@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -68,7 +69,7 @@ class GraphicsOptions : public engine::Component {
 
 class GraphicsManager : public GraphicsOptions {
  public:
-  static engine::Ref<GraphicsManager> i;
+  static engine::InstanceHandle<GraphicsManager> i;
 
   // Raised when a preset changes the quality (after the preset is stored).
   engine::Event<> graphicsChange;

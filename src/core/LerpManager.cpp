@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -13,7 +12,7 @@
 
 namespace vantor {
 
-engine::Ref<LerpManager> LerpManager::i;
+engine::InstanceHandle<LerpManager> LerpManager::i;
 
 namespace {
 
@@ -54,7 +53,7 @@ void LerpManager::OnCreated() {
 }
 
 void LerpManager::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 float LerpManager::AddEasing(float timeElapsed, float duration, LerpEasing easing) const {

@@ -16,6 +16,7 @@
 
 #include "core/LerpEasing.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Curve.h"
 #include "engine/math/Vector3.h"
@@ -24,7 +25,7 @@ namespace vantor {
 
 class LerpManager : public engine::Component {
  public:
-  static engine::Ref<LerpManager> i;
+  static engine::InstanceHandle<LerpManager> i;
 
   // One curve per LerpEasing value, at that value's index; each maps normalised time 0..1 to a
   // progress value. Defaults: Linear, a quadratic ease-out, and a smooth step.

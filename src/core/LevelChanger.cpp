@@ -4,7 +4,6 @@
 
 #include "core/LoadingScreen.h"
 #include "core/Scenes.h"
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Assets.h"
@@ -16,10 +15,10 @@
 
 namespace vantor {
 
-engine::Ref<LevelChanger> LevelChanger::i;
+engine::InstanceHandle<LevelChanger> LevelChanger::i;
 
 void LevelChanger::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   auto& scenes = runtime().GetSystem<engine::SceneManager>();
   sceneListener_ = scenes.activeSceneChanged.AddListener([](int, int scene) {
     auto info = engine::Assets::FindScene(scene);

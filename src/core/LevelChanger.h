@@ -11,6 +11,7 @@
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -18,7 +19,7 @@ namespace vantor {
 
 class LevelChanger : public engine::Component {
  public:
-  static engine::Ref<LevelChanger> i;
+  static engine::InstanceHandle<LevelChanger> i;
 
   static constexpr float kFadeOutSeconds = 1.f;
 

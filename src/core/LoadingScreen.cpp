@@ -5,7 +5,6 @@
 
 #include "core/LevelChanger.h"
 #include "core/Scenes.h"
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -16,7 +15,7 @@
 
 namespace vantor {
 
-engine::Ref<LoadingScreen> LoadingScreen::i;
+engine::InstanceHandle<LoadingScreen> LoadingScreen::i;
 
 namespace {
 // A long stall is not replayed as a burst of counter steps.
@@ -24,7 +23,7 @@ constexpr int kMaxStepsPerFrame = 20;
 }  // namespace
 
 void LoadingScreen::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void LoadingScreen::ShowScreen(bool shown) {

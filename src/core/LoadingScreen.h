@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/SceneManager.h"
@@ -22,7 +23,7 @@ class SpriteUIAnimation;
 
 class LoadingScreen : public engine::Component {
  public:
-  static engine::Ref<LoadingScreen> i;
+  static engine::InstanceHandle<LoadingScreen> i;
 
   static constexpr float kTutorialSeconds = 1.95f;
   static constexpr float kStepSeconds = 0.02f;

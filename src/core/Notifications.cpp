@@ -7,15 +7,10 @@
 
 namespace vantor {
 
-engine::Ref<Notifications> Notifications::i;
+engine::InstanceHandle<Notifications> Notifications::i;
 
 void Notifications::OnCreated() {
-  if (!i) {
-    i = this;
-  } else if (i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-  }
+  i.Claim(this);
 }
 
 std::optional<engine::Color> Notifications::TypeColor(std::string_view type) {

@@ -15,6 +15,7 @@
 
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Image.h"
@@ -26,7 +27,7 @@ class Notifications : public engine::Component {
  public:
   using YesCallback = std::function<void()>;
 
-  static engine::Ref<Notifications> i;
+  static engine::InstanceHandle<Notifications> i;
 
   // Kept until the next question popup replaces it.
   YesCallback yesCallback;

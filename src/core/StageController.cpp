@@ -1,7 +1,6 @@
 #include "core/StageController.h"
 
 #include "core/BattleSettings.h"
-#include "core/SingleInstance.h"
 #include "core/TagInChildren.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -11,7 +10,7 @@
 
 namespace vantor {
 
-engine::Ref<StageController> StageController::i;
+engine::InstanceHandle<StageController> StageController::i;
 
 int StageController::CheckedStage(int stored) const {
   if (stored >= 0 && static_cast<size_t>(stored) < stages.size()) return stored;
@@ -21,7 +20,7 @@ int StageController::CheckedStage(int stored) const {
 }
 
 void StageController::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   if (stages.empty()) {
     engine::Log::Warning("StageController: no stage templates");
     return;

@@ -8,13 +8,14 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class StageController : public engine::Component {
  public:
-  static engine::Ref<StageController> i;
+  static engine::InstanceHandle<StageController> i;
   static constexpr const char* kMusicTag = "music";
 
   std::vector<engine::TemplateRef> stages;

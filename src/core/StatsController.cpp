@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -15,7 +14,7 @@
 
 namespace vantor {
 
-engine::Ref<StatsController> StatsController::i;
+engine::InstanceHandle<StatsController> StatsController::i;
 
 namespace {
 
@@ -41,7 +40,7 @@ constexpr engine::Color kBarRecharged{0.3f, 0.5f, 0.3f, 0.8f};
 }  // namespace
 
 void StatsController::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void StatsController::OnFirstFrame() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/effects/ParticleSystem.h"
@@ -32,7 +33,7 @@ namespace vantor {
 
 class StatsController : public engine::Component {
  public:
-  static engine::Ref<StatsController> i;
+  static engine::InstanceHandle<StatsController> i;
 
   static constexpr const char* kDestroyedTag = "Destroyed";
   static constexpr const char* kLiveTag = "Untagged";

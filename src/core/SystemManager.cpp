@@ -6,7 +6,6 @@
 
 #include "core/LevelChanger.h"
 #include "core/PlayerRecordFile.h"
-#include "core/SingleInstance.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
 #include "engine/core/DataFolder.h"
@@ -19,7 +18,7 @@
 
 namespace vantor {
 
-engine::Ref<SystemManager> SystemManager::i;
+engine::InstanceHandle<SystemManager> SystemManager::i;
 
 namespace {
 namespace fs = std::filesystem;
@@ -65,7 +64,7 @@ int ActiveScene(engine::Runtime& runtime) {
 fs::path SystemManager::RecordFile() { return engine::DataFolder::Path() / "player.save"; }
 
 void SystemManager::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   qvPlayer = LoadPlayerData();
   StartRoutine(NextScene(kBootSeconds));
   mode = GameMode::StartMenu;

@@ -19,6 +19,7 @@
 #include "core/GameMode.h"
 #include "core/QVPlayer.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -26,7 +27,7 @@ namespace vantor {
 
 class SystemManager : public engine::Component {
  public:
-  static engine::Ref<SystemManager> i;
+  static engine::InstanceHandle<SystemManager> i;
 
   static constexpr float kBootSeconds = 3.f;
   static constexpr float kUpdateCheckDelay = 0.5f;

@@ -8,7 +8,6 @@
 #include "core/Notifications.h"
 #include "core/ResultsController.h"
 #include "core/Scenes.h"
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -18,7 +17,7 @@
 
 namespace vantor {
 
-engine::Ref<TournamentController> TournamentController::i;
+engine::InstanceHandle<TournamentController> TournamentController::i;
 
 namespace {
 
@@ -40,7 +39,7 @@ bool ValidCompetitor(int player) { return player >= 1 && player <= TournamentCon
 }  // namespace
 
 void TournamentController::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   registered_ = true;
   // A sink someone else installed (a test watching the results) is left in place.
   auto& sink = ResultsController::TournamentResult();

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class TournamentController : public engine::Component {
  public:
-  static engine::Ref<TournamentController> i;
+  static engine::InstanceHandle<TournamentController> i;
 
   static constexpr int kCompetitors = 8;
   static constexpr float kNoticeSeconds = 5.f;

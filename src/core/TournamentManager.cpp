@@ -9,7 +9,6 @@
 #include "core/LoadingScreen.h"
 #include "core/Notifications.h"
 #include "core/Scenes.h"
-#include "core/SingleInstance.h"
 #include "core/TournamentController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -21,7 +20,7 @@
 
 namespace vantor {
 
-engine::Ref<TournamentManager> TournamentManager::i;
+engine::InstanceHandle<TournamentManager> TournamentManager::i;
 
 namespace {
 
@@ -38,7 +37,7 @@ void ShrinkOut(engine::Object& object) {
 }  // namespace
 
 void TournamentManager::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   registered_ = true;
 }
 

@@ -22,6 +22,7 @@
 #include "core/ZoomCanvas.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Canvas.h"
@@ -32,7 +33,7 @@ class CharactersTournament;
 
 class TournamentManager : public engine::Component {
  public:
-  static engine::Ref<TournamentManager> i;
+  static engine::InstanceHandle<TournamentManager> i;
 
   static constexpr int kPlayer = 1;          // the player's competitor number
   static constexpr int kChampionRound = 6;

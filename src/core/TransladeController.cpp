@@ -6,15 +6,10 @@
 
 namespace vantor {
 
-engine::Ref<TransladeController> TransladeController::i;
+engine::InstanceHandle<TransladeController> TransladeController::i;
 
 void TransladeController::OnCreated() {
-  if (!i) {
-    i = this;
-  } else if (i.get() != this) {
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-  }
+  i.Claim(this);
   // Every instance builds its table, so the registered one has it from its creation.
   ChangeToEnglish();
 }

@@ -5,13 +5,14 @@
 
 #include "core/Translation.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class TransladeController : public engine::Component {
  public:
-  static engine::Ref<TransladeController> i;
+  static engine::InstanceHandle<TransladeController> i;
 
   Translation translation;
 

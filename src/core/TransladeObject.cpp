@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -12,7 +11,7 @@
 
 namespace vantor {
 
-engine::Ref<TransladeObject> TransladeObject::i;
+engine::InstanceHandle<TransladeObject> TransladeObject::i;
 
 namespace {
 
@@ -50,7 +49,7 @@ engine::Routine TransladeObject::MoveToPosition(engine::Transform* startpos, eng
 }
 
 void TransladeObject::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 }  // namespace vantor

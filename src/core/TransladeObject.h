@@ -3,6 +3,7 @@
 // 0.02 s of game time apart, each step covering a growing share (up to one half) of the
 // remaining way. It never lands on the point itself: the object ends a small remainder short.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
@@ -10,7 +11,7 @@ namespace vantor {
 
 class TransladeObject : public engine::Component {
  public:
-  static engine::Ref<TransladeObject> i;
+  static engine::InstanceHandle<TransladeObject> i;
 
   // The approach routine of `startpos`'s object towards `endpos`, not started: the caller starts it
   // on its own component, so it ends when that component's object goes away (or the moved object

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <system_error>
 
-#include "core/SingleInstance.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -16,7 +15,7 @@
 
 namespace vantor {
 
-engine::Ref<Utilities> Utilities::i;
+engine::InstanceHandle<Utilities> Utilities::i;
 
 namespace {
 
@@ -67,7 +66,7 @@ bool SafeResourceFolder(std::string_view path) {
 }  // namespace
 
 void Utilities::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 std::string Utilities::GetTimeAsString(int time) const {

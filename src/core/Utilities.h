@@ -18,6 +18,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -26,7 +27,7 @@ namespace vantor {
 
 class Utilities : public engine::Component {
  public:
-  static engine::Ref<Utilities> i;
+  static engine::InstanceHandle<Utilities> i;
 
   // Ticks of 100 ns between 0001-01-01 00:00 and 1970-01-01 00:00 (UTC).
   static constexpr int64_t kUnixEpochTicks = 621355968000000000LL;

@@ -6,7 +6,6 @@
 #include "core/BattleSettings.h"
 #include "core/CharactersManager.h"
 #include "core/PlayerCheckpointsProgress.h"
-#include "core/SingleInstance.h"
 #include "core/TournamentController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,7 +17,7 @@
 
 namespace vantor {
 
-engine::Ref<CharactersTournament> CharactersTournament::i;
+engine::InstanceHandle<CharactersTournament> CharactersTournament::i;
 
 std::vector<std::string> CharactersTournament::Fighters() {
   std::vector<std::string> out;
@@ -28,7 +27,7 @@ std::vector<std::string> CharactersTournament::Fighters() {
 }
 
 void CharactersTournament::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void CharactersTournament::OnDestroyed() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
@@ -21,7 +22,7 @@ class PlayerCheckpointsProgress;
 
 class CharactersTournament : public engine::Component {
  public:
-  static engine::Ref<CharactersTournament> i;
+  static engine::InstanceHandle<CharactersTournament> i;
 
   // The twelve fighters in roster order.
   static std::vector<std::string> Fighters();

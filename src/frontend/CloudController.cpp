@@ -1,20 +1,19 @@
 #include "frontend/CloudController.h"
 
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
 
-engine::Ref<CloudController> CloudController::i;
+engine::InstanceHandle<CloudController> CloudController::i;
 
 namespace {
 engine::Routine Finished() { co_return; }
 }  // namespace
 
 void CloudController::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 // The name is recorded when the routine is created, so a caller that starts it on its own

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -16,7 +17,7 @@ namespace vantor {
 
 class CloudController : public engine::Component {
  public:
-  static engine::Ref<CloudController> i;
+  static engine::InstanceHandle<CloudController> i;
 
   // True while an account is signed in.
   bool IsConnected() const { return signedIn; }

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -11,7 +10,7 @@
 
 namespace vantor {
 
-engine::Ref<CrystalManager> CrystalManager::i;
+engine::InstanceHandle<CrystalManager> CrystalManager::i;
 
 std::string CounterText(float value) {
   if (!std::isfinite(value)) return "0";
@@ -23,7 +22,7 @@ std::string CounterText(float value) {
 }
 
 void CrystalManager::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   UpdateCrystals();
 }
 

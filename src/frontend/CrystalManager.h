@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -15,7 +16,7 @@ std::string CounterText(float value);
 
 class CrystalManager : public engine::Component {
  public:
-  static engine::Ref<CrystalManager> i;
+  static engine::InstanceHandle<CrystalManager> i;
 
   engine::Ref<engine::ui::Text> number;
 

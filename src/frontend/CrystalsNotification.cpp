@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,7 +12,7 @@
 
 namespace vantor {
 
-engine::Ref<CrystalsNotification> CrystalsNotification::i;
+engine::InstanceHandle<CrystalsNotification> CrystalsNotification::i;
 
 namespace {
 bool Usable(float amount, const char* operation) {
@@ -24,7 +23,7 @@ bool Usable(float amount, const char* operation) {
 }  // namespace
 
 void CrystalsNotification::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 void CrystalsNotification::ChangeCrystals(float amount, const char* operation) {

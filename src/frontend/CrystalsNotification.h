@@ -4,13 +4,14 @@
 // Amounts change the number by exactly the amount; spending is not bounded here, callers check
 // the balance first. Amounts that are not finite are refused (logged).
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class CrystalsNotification : public engine::Component {
  public:
-  static engine::Ref<CrystalsNotification> i;
+  static engine::InstanceHandle<CrystalsNotification> i;
 
   void WinCrystals(float crystals);
   void SpendCrystals(float crystals);

@@ -21,7 +21,7 @@
 
 namespace vantor {
 
-engine::Ref<SelectionController> SelectionController::i;
+engine::InstanceHandle<SelectionController> SelectionController::i;
 
 namespace {
 
@@ -50,13 +50,8 @@ std::vector<std::string> SelectionController::RosterList() {
 // --- life cycle -----------------------------------------------------------------------------------
 
 void SelectionController::OnCreated() {
-  if (i && i.get() != this) {
-    // The copy still runs its set-up below; only the handle stays with the first.
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-  } else {
-    i = this;
-  }
+    // A copy still runs its set-up below; only the handle stays with the first.
+  i.Claim(this);
 
   actualTime = BattleSettings::TimeOption();
   // A stored value outside the choices is replaced by the one the screen shows.
@@ -86,7 +81,7 @@ void SelectionController::OnFirstFrame() {
 
 void SelectionController::OnDestroyed() {
   onStart.RemoveAllListeners();
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 // --- fighters -------------------------------------------------------------------------------------

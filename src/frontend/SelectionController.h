@@ -19,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -26,7 +27,7 @@ namespace vantor {
 
 class SelectionController : public engine::Component {
  public:
-  static engine::Ref<SelectionController> i;
+  static engine::InstanceHandle<SelectionController> i;
 
   static constexpr float kSceneDelay = 1.7f;
   // Battle length in seconds by "TimeOption".

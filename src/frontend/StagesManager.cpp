@@ -9,16 +9,11 @@
 
 namespace vantor {
 
-engine::Ref<StagesManager> StagesManager::i;
+engine::InstanceHandle<StagesManager> StagesManager::i;
 
 void StagesManager::OnFirstFrame() {
-  if (i && i.get() != this) {
-    // The copy still sets up its own lists below; only the handle stays with the first.
-    engine::Log::Info("Instance already exists, destroying object!");
-    runtime().Destroy(this);
-  } else {
-    i = this;
-  }
+    // A copy still sets up its own lists below; only the handle stays with the first.
+  i.Claim(this);
   stages = DefaultStages();
   playableStages = stages;
   actualStage = 0;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class StagesManager : public engine::Component {
  public:
-  static engine::Ref<StagesManager> i;
+  static engine::InstanceHandle<StagesManager> i;
 
   static constexpr int kRandomStage = 7;
 

@@ -1,6 +1,5 @@
 #include "frontend/TrophiesManager.h"
 
-#include "core/SingleInstance.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -9,10 +8,10 @@
 
 namespace vantor {
 
-engine::Ref<TrophiesManager> TrophiesManager::i;
+engine::InstanceHandle<TrophiesManager> TrophiesManager::i;
 
 void TrophiesManager::OnFirstFrame() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
   UpdateTrophies();
 }
 

@@ -2,6 +2,7 @@
 // The trophy counter of a menu scene: shows the record's trophies in `number`. The first counter
 // of a scene registers as `i` on its first frame; a later one logs and removes itself.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -9,7 +10,7 @@ namespace vantor {
 
 class TrophiesManager : public engine::Component {
  public:
-  static engine::Ref<TrophiesManager> i;
+  static engine::InstanceHandle<TrophiesManager> i;
 
   engine::Ref<engine::ui::Text> number;
 

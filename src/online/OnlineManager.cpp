@@ -1,13 +1,12 @@
 #include "online/OnlineManager.h"
 
-#include "core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
 
-engine::Ref<OnlineManager> OnlineManager::i;
+engine::InstanceHandle<OnlineManager> OnlineManager::i;
 
 namespace {
 
@@ -30,7 +29,7 @@ void OnlineManager::DisconnectFromService() { Client().Disconnect(); }
 void OnlineManager::ConnectUsingSettings() { Client().ConnectUsingSettings(); }
 
 void OnlineManager::OnCreated() {
-  if (!ClaimInstance(i, this)) return;
+  if (!i.Claim(this)) return;
 }
 
 bool OnlineManager::IsPlayer1() const { return Client().IsPlayer1(); }

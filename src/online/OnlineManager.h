@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "services/mp/Client.h"
@@ -21,7 +22,7 @@ using OnlinePlayer = services::mp::Player;
 
 class OnlineManager : public engine::Component {
  public:
-  static engine::Ref<OnlineManager> i;
+  static engine::InstanceHandle<OnlineManager> i;
 
   // --- the multiplayer service's connection ---
   static bool IsConnectedToService() { return services::mp::Active().IsConnected(); }
