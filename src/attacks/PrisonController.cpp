@@ -161,7 +161,7 @@ void IcePrisonController::OnFirstFrame() {
 void IcePrisonController::OnDestroyed() {
   // Only the registered prison is reported; the registration itself is left (a destroyed
   // prison counts as absent).
-  if (i.get() == this) PrisonController::onPrisonEvent.Invoke(object(), "bursts");
+  if (i.Holds(this)) PrisonController::onPrisonEvent.Invoke(object(), "bursts");
 }
 
 void DestroyIcePrison::OnStateEnter(engine::StateMachine&, const engine::StateInfo&, int) {

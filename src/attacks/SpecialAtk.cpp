@@ -18,7 +18,7 @@
 
 namespace vantor {
 
-engine::Ref<SpecialAtk> SpecialAtk::specialAtk;
+engine::InstanceHandle<SpecialAtk> SpecialAtk::specialAtk;
 
 namespace {
 
@@ -36,10 +36,10 @@ void SpecialAtk::OnCreated() {
   }
 }
 
-void SpecialAtk::OnFirstFrame() { specialAtk = this; }
+void SpecialAtk::OnFirstFrame() { specialAtk.Take(this); }
 
 void SpecialAtk::OnDestroyed() {
-  if (specialAtk.get() == this) specialAtk.reset();
+  specialAtk.Release(this);
 }
 
 float SpecialAtk::fill() const { return chargeImg ? chargeImg->fillAmount() : 0.f; }

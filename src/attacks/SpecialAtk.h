@@ -25,6 +25,7 @@
 
 #include "engine/anim/StateHook.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
@@ -37,7 +38,7 @@ namespace vantor {
 
 class SpecialAtk : public engine::Component {
  public:
-  static engine::Ref<SpecialAtk> specialAtk;
+  static engine::InstanceHandle<SpecialAtk> specialAtk;
 
   static constexpr float kChargedFrom = 0.9f;
   static constexpr float kDrainStep = 0.034f;

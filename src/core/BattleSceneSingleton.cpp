@@ -12,12 +12,12 @@
 
 namespace vantor {
 
-engine::Ref<BattleSceneSingleton> BattleSceneSingleton::i;
+engine::InstanceHandle<BattleSceneSingleton> BattleSceneSingleton::i;
 
-void BattleSceneSingleton::OnCreated() { i = this; }
+void BattleSceneSingleton::OnCreated() { i.Take(this); }
 
 void BattleSceneSingleton::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 float BattleSceneSingleton::DistanceBetweenPlayers() const {

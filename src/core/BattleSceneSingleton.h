@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -24,7 +25,7 @@ class Score;
 
 class BattleSceneSingleton : public engine::Component {
  public:
-  static engine::Ref<BattleSceneSingleton> i;
+  static engine::InstanceHandle<BattleSceneSingleton> i;
 
   engine::Ref<InputReader> inputReader;
   // This phone's fighter (or the one a spectator follows) and the other one.

@@ -11,10 +11,10 @@
 
 namespace vantor {
 
-engine::Ref<CameraManager> CameraManager::cameraM;
+engine::InstanceHandle<CameraManager> CameraManager::cameraM;
 
 // The latest camera wins: a battle scene loaded again brings its own.
-void CameraManager::OnCreated() { cameraM = this; }
+void CameraManager::OnCreated() { cameraM.Take(this); }
 
 bool CameraManager::FarViewSelected() { return BattleSettings::Cam() != 0; }
 

@@ -17,6 +17,7 @@
 // The camera manager created last registers as `cameraM` (the battle scene holds one); the
 // registry of the battle scene keeps it as `cameraManager` too.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quaternion.h"
@@ -26,7 +27,7 @@ namespace vantor {
 
 class CameraManager : public engine::Component {
  public:
-  static engine::Ref<CameraManager> cameraM;
+  static engine::InstanceHandle<CameraManager> cameraM;
 
   // The stored setting of the fighter view: 0 close (also when missing), 1 far.
 

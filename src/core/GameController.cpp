@@ -124,7 +124,7 @@ void GameController::OnCreated() {
 void GameController::OnFirstFrame() {
   // The fighters are created once the scene's services (roster, registry, helpers) have
   // registered, which some of them do on their own first frame.
-  if (standAside_ || i.get() != this) return;
+  if (standAside_ || !i.Holds(this)) return;
   // The special button lives in the HUD template, which cannot name the controller: a tap on it
   // reaches Special through a listener.
   if (SpecialButton)

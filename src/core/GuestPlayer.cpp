@@ -6,10 +6,10 @@
 
 namespace vantor {
 
-engine::Ref<GuestPlayer> GuestPlayer::guestPlayer;
+engine::InstanceHandle<GuestPlayer> GuestPlayer::guestPlayer;
 
 void GuestPlayer::OnFirstFrame() {
-  guestPlayer = this;
+  guestPlayer.Take(this);
   object().layer = kGuestLayer;
   object().tag = kGuestTag;
   engine::Log::Info("Guest side: " + object().name + " on layer " + std::to_string(kGuestLayer) + ", tag " + kGuestTag);
@@ -18,7 +18,7 @@ void GuestPlayer::OnFirstFrame() {
 void GuestPlayer::OnDestroyed() {
   // In survival the successor's marker takes the handle over on its first frame.
   if (CurrentGameMode() == GameMode::Survival) return;
-  if (guestPlayer.get() == this) guestPlayer.reset();
+  guestPlayer.Release(this);
 }
 
 ENGINE_REFLECT(GuestPlayer) {}

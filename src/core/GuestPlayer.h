@@ -6,13 +6,14 @@
 // and the successor's marker overwrites the handle one frame later.
 #include "core/Sides.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class GuestPlayer : public engine::Component {
  public:
-  static engine::Ref<GuestPlayer> guestPlayer;
+  static engine::InstanceHandle<GuestPlayer> guestPlayer;
 
   void OnFirstFrame() override;
   void OnDestroyed() override;

@@ -5,17 +5,17 @@
 
 namespace vantor {
 
-engine::Ref<HostPlayer> HostPlayer::hostPlayer;
+engine::InstanceHandle<HostPlayer> HostPlayer::hostPlayer;
 
 void HostPlayer::OnFirstFrame() {
-  hostPlayer = this;
+  hostPlayer.Take(this);
   object().layer = kHostLayer;
   object().tag = kHostTag;
   engine::Log::Info("Host side: " + object().name + " on layer " + std::to_string(kHostLayer) + ", tag " + kHostTag);
 }
 
 void HostPlayer::OnDestroyed() {
-  if (hostPlayer.get() == this) hostPlayer.reset();
+  hostPlayer.Release(this);
 }
 
 ENGINE_REFLECT(HostPlayer) {}

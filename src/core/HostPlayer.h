@@ -5,13 +5,14 @@
 // destroyed the handle is cleared. Attacks take their owner's layer, so side tests compare layers.
 #include "core/Sides.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class HostPlayer : public engine::Component {
  public:
-  static engine::Ref<HostPlayer> hostPlayer;
+  static engine::InstanceHandle<HostPlayer> hostPlayer;
 
   void OnFirstFrame() override;
   void OnDestroyed() override;

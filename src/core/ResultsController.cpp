@@ -18,7 +18,7 @@
 
 namespace vantor {
 
-engine::Ref<ResultsController> ResultsController::resultsController;
+engine::InstanceHandle<ResultsController> ResultsController::resultsController;
 
 std::function<void(bool lose)>& ResultsController::TournamentResult() {
   static std::function<void(bool)> sink;
@@ -109,12 +109,12 @@ ResultsController::Input ResultsController::ReadInput() const {
 }
 
 void ResultsController::OnCreated() {
-  resultsController = this;
+  resultsController.Take(this);
   if (!anim) anim = GetComponent<engine::StateMachine>();
 }
 
 void ResultsController::OnDestroyed() {
-  if (resultsController.get() == this) resultsController.reset();
+  resultsController.Release(this);
 }
 
 void ResultsController::InitResults() {

@@ -24,6 +24,7 @@
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -31,7 +32,7 @@ namespace vantor {
 
 class ResultsController : public engine::Component {
  public:
-  static engine::Ref<ResultsController> resultsController;
+  static engine::InstanceHandle<ResultsController> resultsController;
 
   static constexpr float kNoticeSeconds = 10.f;
   static constexpr float kSurvivalBonusAbove = 20.f;  // reward above this: more than 10 defeated

@@ -22,7 +22,7 @@
 
 namespace vantor {
 
-engine::Ref<Score> Score::score;
+engine::InstanceHandle<Score> Score::score;
 
 namespace {
 
@@ -58,7 +58,7 @@ engine::Object* MainFighter() {
 }  // namespace
 
 void Score::OnCreated() {
-  score = this;
+  score.Take(this);
   if (CurrentGameMode() == GameMode::Survival) {
     SetText(dash, "0");
     SetText(p1Score, "");
@@ -95,7 +95,7 @@ void Score::OnCreated() {
 }
 
 void Score::OnDestroyed() {
-  if (score.get() == this) score.reset();
+  score.Release(this);
 }
 
 void Score::ShowTime(int seconds) { SetText(timeText, ClockText(seconds)); }

@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
@@ -24,7 +25,7 @@ namespace vantor {
 
 class Score : public engine::Component {
  public:
-  static engine::Ref<Score> score;
+  static engine::InstanceHandle<Score> score;
 
   static constexpr int kDefaultTime = 300;
   // Longest battle accepted from the "Timer" setting ("99:59").

@@ -44,7 +44,7 @@ void StatsController::OnCreated() {
 }
 
 void StatsController::OnFirstFrame() {
-  if (i.get() != this) return;
+  if (!i.Holds(this)) return;
   shieldbarMax = kFullShieldWidth;
   SetPlayersName();
 }

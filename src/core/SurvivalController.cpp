@@ -9,15 +9,15 @@
 
 namespace vantor {
 
-engine::Ref<SurvivalController> SurvivalController::survivalController;
+engine::InstanceHandle<SurvivalController> SurvivalController::survivalController;
 
 void SurvivalController::OnFirstFrame() {
   currentChar = 0;
-  survivalController = this;
+  survivalController.Take(this);
 }
 
 void SurvivalController::OnDestroyed() {
-  if (survivalController.get() == this) survivalController.reset();
+  survivalController.Release(this);
 }
 
 void SurvivalController::RespawnOff() {

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class SurvivalController : public engine::Component {
  public:
-  static engine::Ref<SurvivalController> survivalController;
+  static engine::InstanceHandle<SurvivalController> survivalController;
   static constexpr float kRespawnBlockSeconds = 1.f;
 
   int currentChar = 0;

@@ -49,7 +49,7 @@ void TournamentController::OnCreated() {
 
 void TournamentController::OnDestroyed() {
   if (!registered_) return;
-  if (i.get() == this) i = nullptr;
+  i.Release(this);
   auto& sink = ResultsController::TournamentResult();
   if (IsOurSink(sink)) sink = nullptr;
   registered_ = false;

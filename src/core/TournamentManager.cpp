@@ -42,7 +42,7 @@ void TournamentManager::OnCreated() {
 }
 
 void TournamentManager::OnDestroyed() {
-  if (registered_ && i.get() == this) i = nullptr;
+  if (registered_) i.Release(this);
   registered_ = false;
 }
 

@@ -12,7 +12,7 @@
 
 namespace vantor {
 
-engine::Ref<CameraController> CameraController::cameraController;
+engine::InstanceHandle<CameraController> CameraController::cameraController;
 
 namespace {
 
@@ -28,12 +28,12 @@ std::optional<int> CameraController::ViewIndex(std::string_view name) {
 }
 
 void CameraController::OnCreated() {
-  cameraController = this;
+  cameraController.Take(this);
   if (!currentView) currentView = &object();
 }
 
 void CameraController::OnDestroyed() {
-  if (cameraController.get() == this) cameraController.reset();
+  cameraController.Release(this);
 }
 
 void CameraController::Show(std::string name) {

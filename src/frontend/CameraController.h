@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class CameraController : public engine::Component {
  public:
-  static engine::Ref<CameraController> cameraController;
+  static engine::InstanceHandle<CameraController> cameraController;
 
   float transitionSpeed = 2.f;
   // The view the camera glides to; its own object when the scene sets none.

@@ -31,7 +31,7 @@ void CharactersTournament::OnCreated() {
 }
 
 void CharactersTournament::OnDestroyed() {
-  if (i.get() == this) i = nullptr;
+  i.Release(this);
 }
 
 void CharactersTournament::Init() {

@@ -50,7 +50,7 @@ std::vector<std::string> SelectionController::RosterList() {
 // --- life cycle -----------------------------------------------------------------------------------
 
 void SelectionController::OnCreated() {
-    // A copy still runs its set-up below; only the handle stays with the first.
+  // A copy still runs its set-up below; only the handle stays with the first.
   i.Claim(this);
 
   actualTime = BattleSettings::TimeOption();

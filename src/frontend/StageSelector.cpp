@@ -6,12 +6,12 @@
 
 namespace vantor {
 
-engine::Ref<StageSelector> StageSelector::stageSelector;
+engine::InstanceHandle<StageSelector> StageSelector::stageSelector;
 
 std::string StageSelector::PicturePath(int stage) { return "Images/Stages/" + std::to_string(stage); }
 
 void StageSelector::OnCreated() {
-  stageSelector = this;
+  stageSelector.Take(this);
   ChangeStage();
 }
 
@@ -22,7 +22,7 @@ void StageSelector::OnFirstFrame() {
 }
 
 void StageSelector::OnDestroyed() {
-  if (stageSelector.get() == this) stageSelector.reset();
+  stageSelector.Release(this);
 }
 
 void StageSelector::ChangeStage() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 
@@ -12,7 +13,7 @@ namespace vantor {
 
 class StageSelector : public engine::Component {
  public:
-  static engine::Ref<StageSelector> stageSelector;
+  static engine::InstanceHandle<StageSelector> stageSelector;
 
   engine::Ref<engine::ui::Image> stageImage;
 

@@ -8,15 +8,15 @@
 
 namespace vantor {
 
-engine::Ref<StageSelectorButton> StageSelectorButton::stageSelectorButton;
+engine::InstanceHandle<StageSelectorButton> StageSelectorButton::stageSelectorButton;
 
 void StageSelectorButton::OnFirstFrame() {
-  stageSelectorButton = this;
+  stageSelectorButton.Take(this);
   ChangeImage();
 }
 
 void StageSelectorButton::OnDestroyed() {
-  if (stageSelectorButton.get() == this) stageSelectorButton.reset();
+  stageSelectorButton.Release(this);
 }
 
 void StageSelectorButton::ChangeImage() {

@@ -4,6 +4,7 @@
 // shown and hidden. Once the start button has taken effect the panel no longer opens.
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 
@@ -11,7 +12,7 @@ namespace vantor {
 
 class StageSelectorButton : public engine::Component {
  public:
-  static engine::Ref<StageSelectorButton> stageSelectorButton;
+  static engine::InstanceHandle<StageSelectorButton> stageSelectorButton;
   static constexpr const char* kSlideTrigger = "Slide";
 
   engine::Ref<engine::StateMachine> StageSelectorAnim;

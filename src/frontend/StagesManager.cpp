@@ -12,7 +12,7 @@ namespace vantor {
 engine::InstanceHandle<StagesManager> StagesManager::i;
 
 void StagesManager::OnFirstFrame() {
-    // A copy still sets up its own lists below; only the handle stays with the first.
+  // A copy still sets up its own lists below; only the handle stays with the first.
   i.Claim(this);
   stages = DefaultStages();
   playableStages = stages;

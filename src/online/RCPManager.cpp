@@ -6,9 +6,9 @@
 
 namespace vantor {
 
-engine::Ref<RCPManager> RCPManager::i;
+engine::InstanceHandle<RCPManager> RCPManager::i;
 
-void RCPManager::OnCreated() { i = this; }
+void RCPManager::OnCreated() { i.Take(this); }
 
 void RCPManager::Player2Ready() {
   player2Ready = true;

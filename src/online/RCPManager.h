@@ -3,13 +3,14 @@
 // (a new scene's hub replaces the old one). Without a multiplayer service no remote call arrives
 // yet; the handlers run when called by name.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
 
 class RCPManager : public engine::Component {
  public:
-  static engine::Ref<RCPManager> i;
+  static engine::InstanceHandle<RCPManager> i;
 
   // The battle-start flags of the two players (each battle controller sets its own side's).
   bool player1Ready = false;
