@@ -23,7 +23,7 @@ void SummonOnCollision::OnContactEnter(engine::Volume& otherVolume) {
   if (ForceNetworkSumon) {
     if (!description || other.layer == object().layer) return;
     // Without a room the call goes nowhere.
-    if (OnlineManager::InRoom()) mp::Active().Send(*this, mp::Target::All, "NetworkSummon", false);
+    if (mp::Active().InRoom()) mp::Active().Send(*this, mp::Target::All, "NetworkSummon", false);
   }
   if (!description || mp::Active().IsConnected()) return;
   if (other.layer != object().layer) Summon(other);

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -39,7 +40,7 @@ void GameSpeed::ChangeSpeed(int next) {
 
 void GameSpeed::OnFirstFrame() {
   // The room's master client leaves the speed to the other player (the room creator lists first).
-  if (OnlineManager::IsConnectedToService() && OnlineManager::i && OnlineManager::i->IsPlayer1())
+  if (mp::Active().IsConnected() && OnlineManager::i && OnlineManager::i->IsPlayer1())
     runtime().Destroy(&object());
   SetSpeed(BattleSettings::GameSpeed(1));
 }

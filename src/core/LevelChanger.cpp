@@ -12,6 +12,7 @@
 #include "engine/reflect/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -83,15 +84,15 @@ void LevelChanger::OnFadeComplete() {
 }
 
 void LevelChanger::MainMenu() {
-  if (OnlineManager::IsConnectedToService())
+  if (mp::Active().IsConnected())
     OnlineManager::DisconnectFromService();
   else
     FadeToLevel(SceneIndex(Scene::StartMenu));
 }
 
 void LevelChanger::Disconnect() {
-  if (OnlineManager::InRoom()) OnlineManager::LeaveRoom(true);
-  if (OnlineManager::IsConnectedToService()) OnlineManager::DisconnectFromService();
+  if (mp::Active().InRoom()) OnlineManager::LeaveRoom(true);
+  if (mp::Active().IsConnected()) OnlineManager::DisconnectFromService();
 }
 
 void LevelChanger::ExitGame() { engine::Application::Quit(); }

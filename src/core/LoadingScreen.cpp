@@ -12,6 +12,7 @@
 #include "frontend/CloudController.h"
 #include "frontend/SpriteUIAnimation.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -47,7 +48,7 @@ void LoadingScreen::StartLoading(int scene) {
 
 engine::Routine LoadingScreen::LoadScene(int scene) {
   if (vsText) vsText->SetActive(false);
-  const bool serviceConnected = OnlineManager::IsConnectedToService();
+  const bool serviceConnected = mp::Active().IsConnected();
   const bool offlineBattle = scene == SceneIndex(Scene::Battle) && !serviceConnected;
   if (scene == SceneIndex(Scene::Battle) && serviceConnected && CloudController::i && CloudController::i->IsConnected()) {
     if (vsText) vsText->SetActive(true);

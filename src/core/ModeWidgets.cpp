@@ -9,6 +9,7 @@
 #include "engine/reflect/Reflection.h"
 #include "engine/ui/Text.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -71,7 +72,7 @@ void ShowInOfflineMode::Config() {
 }
 
 void ShowInOnlineMode::OnFirstFrame() {
-  const bool connected = OnlineManager::IsConnectedToService();
+  const bool connected = mp::Active().IsConnected();
   const std::optional<GameMode> mode = CurrentGameMode();
   object().SetActive(connected || (mode && *mode == GameMode::Online));
 }

@@ -206,7 +206,7 @@ engine::Routine StatsController::GrassHealing(bool opponent) {
 int StatsController::GetPlayerLifeCrystals(bool guest) const {
   bool opponentSide = guest;
   // Online each client shows itself on the left, so player 2 finds the host on the right.
-  if (OnlineManager::IsConnectedToService()) {
+  if (mp::Active().IsConnected()) {
     const bool isPlayer2 = OnlineManager::i && OnlineManager::i->IsPlayer2();
     opponentSide = guest != isPlayer2;
   }
@@ -267,7 +267,7 @@ std::vector<OnlinePlayer> StatsController::RoomPlayers() { return mp::Active().P
 void StatsController::SetPlayersName() {
   std::string left = "Player";
   std::string right = "CPU";
-  if (OnlineManager::IsConnectedToService() && OnlineManager::InRoom() && OnlineManager::i) {
+  if (mp::Active().IsConnected() && mp::Active().InRoom() && OnlineManager::i) {
     const OnlineManager& online = *OnlineManager::i;
     const std::vector<OnlinePlayer> players = RoomPlayers();
     auto username = [&](size_t index) {

@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "frontend/CloudController.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -77,8 +78,8 @@ void SystemManager::OnCreated() {
 void SystemManager::OnFrame() { playedTime += runtime().time().deltaTime; }
 
 void SystemManager::OnQuit() {
-  if (OnlineManager::InRoom()) OnlineManager::LeaveRoom(true);
-  if (OnlineManager::IsConnectedToService()) OnlineManager::DisconnectFromService();
+  if (mp::Active().InRoom()) OnlineManager::LeaveRoom(true);
+  if (mp::Active().IsConnected()) OnlineManager::DisconnectFromService();
 }
 
 QVPlayer SystemManager::LoadPlayerData() {

@@ -8,6 +8,7 @@
 #include "engine/reflect/Reflection.h"
 #include "engine/ui/Toggle.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -22,7 +23,7 @@ AI* OpponentAI() {
 }  // namespace
 
 void AIToggle::OnFirstFrame() {
-  if (CurrentGameMode() == GameMode::LocalMultiplayer || OnlineManager::IsConnectedToService()) return;
+  if (CurrentGameMode() == GameMode::LocalMultiplayer || mp::Active().IsConnected()) return;
   auto* registry = BattleSceneSingleton::i.get();
   if (registry && registry->counter) {
     subscribed_ = registry->counter;

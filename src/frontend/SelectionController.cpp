@@ -18,6 +18,7 @@
 #include "frontend/CameraController.h"
 #include "frontend/StagesManager.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -153,7 +154,7 @@ void SelectionController::start() {
   if (InMode(GameMode::LocalMultiplayer)) return;
   engine::Log::Info("LocalMultiplayer skipped");
 
-  const bool connected = OnlineManager::IsConnectedToService();
+  const bool connected = mp::Active().IsConnected();
   if (InMode(GameMode::Online) && !connected) {
     if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::StartMenu));
     if (Notifications::i) Notifications::i->Log("Connection Lost", 10.f, "info");
@@ -206,7 +207,7 @@ void SelectionController::OnlineMode() {}
 
 void SelectionController::GoToBattle() {
   if (inBattle) return;
-  if (OnlineManager::IsConnectedToService()) return;  // the online handshake loads the battle
+  if (mp::Active().IsConnected()) return;  // the online handshake loads the battle
   if (LevelChanger::i)
     LevelChanger::i->FadetoLevelDelay(SceneIndex(Scene::Battle), kSceneDelay);
   else

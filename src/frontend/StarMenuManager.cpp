@@ -15,6 +15,7 @@
 #include "engine/reflect/Reflection.h"
 #include "frontend/SharingManager.h"
 #include "online/OnlineManager.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -148,7 +149,7 @@ void StarMenuManager::Connect() {
 }
 
 void StarMenuManager::CheckConnection() {
-  if (OnlineManager::IsConnectedToService()) return;
+  if (mp::Active().IsConnected()) return;
   Notice("Check internet connection!", 5.f, "alert");
   if (blockButtons) blockButtons->SetActive(false);
 }

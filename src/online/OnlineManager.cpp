@@ -84,8 +84,8 @@ engine::Routine OnlineManager::SetOnlineCode(std::string) { co_return; }
 
 void OnlineManager::CleanConnection() {
   engine::Log::Info("try Disconnect");
-  if (InRoom()) LeaveRoom(true);
-  if (IsConnectedToService()) DisconnectFromService();
+  if (Client().InRoom()) LeaveRoom(true);
+  if (Client().IsConnected()) DisconnectFromService();
 }
 
 ENGINE_REFLECT(OnlineManager) {

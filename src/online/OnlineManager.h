@@ -25,8 +25,6 @@ class OnlineManager : public engine::Component {
   static engine::InstanceHandle<OnlineManager> i;
 
   // --- the multiplayer service's connection ---
-  static bool IsConnectedToService() { return services::mp::Active().IsConnected(); }
-  static bool InRoom() { return services::mp::Active().InRoom(); }
   // Leaves the current room; `becomeInactive` lets the service keep the player as inactive.
   static void LeaveRoom(bool becomeInactive);
   static void DisconnectFromService();

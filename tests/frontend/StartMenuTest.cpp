@@ -56,7 +56,7 @@ TEST_F(StartMenu, OpeningEndsTheConnectionAndTheTournamentAndShowsTheFee) {
   SystemManager::i->mode = GameMode::Online;
   BackToMenu();
   EXPECT_EQ(client.requests, (std::vector<std::string>{"LeaveRoom(inactive)", "Disconnect"}));
-  EXPECT_FALSE(OnlineManager::IsConnectedToService());
+  EXPECT_FALSE(mp::Active().IsConnected());
   EXPECT_TRUE(TournamentController::i->characters.empty());
   EXPECT_EQ(TournamentController::i->round, 0);
   EXPECT_EQ(mode(), GameMode::StartMenu);

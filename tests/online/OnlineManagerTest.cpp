@@ -38,8 +38,8 @@ TEST_F(BootOnline, CleanConnectionLeavesTheRoomThenDisconnectsAsApplies) {
     client.Reset(c.connected, c.inRoom);
     online->CleanConnection();
     EXPECT_EQ(client.requests, c.expected);
-    EXPECT_FALSE(OnlineManager::IsConnectedToService());
-    EXPECT_FALSE(OnlineManager::InRoom());
+    EXPECT_FALSE(mp::Active().IsConnected());
+    EXPECT_FALSE(mp::Active().InRoom());
   }
   EXPECT_EQ(log.Count("try Disconnect"), 3u);
 }
