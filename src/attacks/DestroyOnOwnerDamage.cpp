@@ -14,18 +14,10 @@ void DestroyOnOwnerDamage::OnFirstFrame() {
   if (!owner) return;
   auto* meter = owner->GetComponent<DamageOnCollision>();
   if (!meter) return;
-  meter_ = meter;
-  listener_ = meter->onDamageRecived.AddListener([self = engine::Ref<DestroyOnOwnerDamage>(this)] {
-    if (self) self->DestroyByHit();
-  });
+  meter->onDamageRecived.AddListener(*this, [this] { DestroyByHit(); });
 }
 
 void DestroyOnOwnerDamage::DestroyByHit() { runtime().Destroy(&object()); }
-
-void DestroyOnOwnerDamage::OnDestroyed() {
-  if (meter_ && listener_ != 0) meter_->onDamageRecived.RemoveListener(listener_);
-  listener_ = 0;
-}
 
 ENGINE_REFLECT(DestroyOnOwnerDamage) {
   Field("owner", &DestroyOnOwnerDamage::owner);

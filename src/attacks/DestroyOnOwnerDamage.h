@@ -3,12 +3,9 @@
 // through the battle controller and listens to the owner's damage event (DamageOnCollision.
 // onDamageRecived) until the attack is destroyed.
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
-
-class DamageOnCollision;
 
 class DestroyOnOwnerDamage : public engine::Component {
  public:
@@ -17,11 +14,6 @@ class DestroyOnOwnerDamage : public engine::Component {
   void DestroyByHit();
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
-
- private:
-  engine::Ref<DamageOnCollision> meter_;
-  engine::ListenerId listener_ = 0;
 };
 
 }  // namespace vantor

@@ -11,10 +11,8 @@
 namespace vantor {
 
 void DestroyOnSceneChange::OnFirstFrame() {
-  listener_ = runtime().GetSystem<engine::SceneManager>().activeSceneChanged.AddListener(
-      [self = engine::Ref<DestroyOnSceneChange>(this)](int current, int next) {
-        if (self) self->OnSceneChanged(current, next);
-      });
+  runtime().GetSystem<engine::SceneManager>().activeSceneChanged.AddListener(
+      *this, [this](int current, int next) { OnSceneChanged(current, next); });
 }
 
 void DestroyOnSceneChange::OnSceneChanged(int /*current*/, int next) {
@@ -23,12 +21,6 @@ void DestroyOnSceneChange::OnSceneChanged(int /*current*/, int next) {
   engine::Log::Info("Scene changed to " + sceneName + " (index " + std::to_string(targetSceneIndex) +
                     "). Destroying " + object().name);
   runtime().Destroy(&object());
-}
-
-void DestroyOnSceneChange::OnDestroyed() {
-  if (listener_ == 0) return;
-  if (auto* scenes = runtime().FindSystem<engine::SceneManager>()) scenes->activeSceneChanged.RemoveListener(listener_);
-  listener_ = 0;
 }
 
 ENGINE_REFLECT(DestroyOnSceneChange) { Field("targetSceneIndex", &DestroyOnSceneChange::targetSceneIndex); }

@@ -13,10 +13,6 @@ class DestroyOnSceneChange : public engine::Component {
   void OnSceneChanged(int current, int next);
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
-
- private:
-  engine::ListenerId listener_ = 0;
 };
 
 }  // namespace vantor

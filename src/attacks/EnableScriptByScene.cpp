@@ -7,10 +7,8 @@
 namespace vantor {
 
 void EnableScriptByScene::OnFirstFrame() {
-  listener_ = runtime().GetSystem<engine::SceneManager>().sceneLoaded.AddListener(
-      [self = engine::Ref<EnableScriptByScene>(this)](int scene) {
-        if (self) self->OnSceneLoaded(scene);
-      });
+  runtime().GetSystem<engine::SceneManager>().sceneLoaded.AddListener(*this,
+                                                                      [this](int scene) { OnSceneLoaded(scene); });
 }
 
 void EnableScriptByScene::OnSceneLoaded(int scene) {
@@ -19,12 +17,6 @@ void EnableScriptByScene::OnSceneLoaded(int scene) {
     script->SetEnabled(true);
   else if (disableOnSceneExit)
     script->SetEnabled(false);
-}
-
-void EnableScriptByScene::OnDestroyed() {
-  if (listener_ == 0) return;
-  if (auto* scenes = runtime().FindSystem<engine::SceneManager>()) scenes->sceneLoaded.RemoveListener(listener_);
-  listener_ = 0;
 }
 
 ENGINE_REFLECT(EnableScriptByScene) {

@@ -16,10 +16,6 @@ class EnableScriptByScene : public engine::Component {
   void OnSceneLoaded(int scene);
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
-
- private:
-  engine::ListenerId listener_ = 0;
 };
 
 }  // namespace vantor

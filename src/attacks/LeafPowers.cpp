@@ -15,18 +15,8 @@ namespace vantor {
 // --- WhipController ---------------------------------------------------------------------------
 
 void WhipController::OnFirstFrame() {
-  meter_ = GetComponent<DamageOnCollision>();
-  if (!meter_) return;
-  engine::Ref<WhipController> self(this);
-  listener_ = meter_->onDamageRecived.AddListener([self] {
-    if (self) self->IddleWhip();
-  });
-  listening_ = true;
-}
-
-void WhipController::OnDestroyed() {
-  if (listening_ && meter_) meter_->onDamageRecived.RemoveListener(listener_);
-  listening_ = false;
+  if (auto* meter = GetComponent<DamageOnCollision>())
+    meter->onDamageRecived.AddListener(*this, [this] { IddleWhip(); });
 }
 
 void WhipController::LeftWhipAtk() {

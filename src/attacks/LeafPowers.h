@@ -12,13 +12,10 @@
 #include "engine/anim/StateHook.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace vantor {
-
-class DamageOnCollision;
 
 class WhipController : public engine::Component {
  public:
@@ -36,12 +33,6 @@ class WhipController : public engine::Component {
   void ShowHandLeafFX();
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
-
- private:
-  engine::Ref<DamageOnCollision> meter_;
-  engine::ListenerId listener_ = 0;
-  bool listening_ = false;
 };
 
 class WhipBehavior : public engine::StateHook {

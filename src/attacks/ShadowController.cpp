@@ -8,13 +8,7 @@
 namespace vantor {
 
 void ShadowController::OnFirstFrame() {
-  if (GraphicsManager::i) {
-    graphics_ = GraphicsManager::i;
-    engine::Ref<ShadowController> self(this);
-    listener_ = graphics_->graphicsChange.AddListener([self] {
-      if (self) self->ChangeShadow();
-    });
-  }
+  if (GraphicsManager::i) GraphicsManager::i->graphicsChange.AddListener(*this, [this] { ChangeShadow(); });
   shadowConfig = GetComponent<engine::ProjectedShadow>();
   if (shadowConfig) shadowConfig->lightSource = runtime().FindWithTag(kMainLightTag);
   ChangeShadow();
@@ -22,11 +16,6 @@ void ShadowController::OnFirstFrame() {
 
 void ShadowController::ChangeShadow() {
   object().SetActive(engine::Settings::GetInt(GraphicsManager::kQualityKey, 0) == kLowPreset);
-}
-
-void ShadowController::OnDestroyed() {
-  if (graphics_ && listener_ != 0) graphics_->graphicsChange.RemoveListener(listener_);
-  listener_ = 0;
 }
 
 ENGINE_REFLECT(ShadowController) {

@@ -5,13 +5,10 @@
 // while its object is inactive. The shadow's light direction follows the object tagged
 // "MainLight".
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/effects/ProjectedShadow.h"
 
 namespace vantor {
-
-class GraphicsManager;
 
 class ShadowController : public engine::Component {
  public:
@@ -23,11 +20,6 @@ class ShadowController : public engine::Component {
   void ChangeShadow();
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
-
- private:
-  engine::Ref<GraphicsManager> graphics_;
-  engine::ListenerId listener_ = 0;
 };
 
 }  // namespace vantor

@@ -10,21 +10,11 @@ namespace vantor {
 
 void KeepAlive::OnCreated() {
   object().KeepAlive();
-  if (scenes.empty() || listening_) return;
-  listener_ = runtime().GetSystem<engine::SceneManager>().activeSceneChanged.AddListener(
-      [alive = engine::Ref<KeepAlive>(this)](int, int scene) {
-        KeepAlive* self = alive.get();
-        if (!self || std::find(self->scenes.begin(), self->scenes.end(), scene) != self->scenes.end()) return;
-        self->runtime().Destroy(&self->object().transform().root().object());
-      });
-  listening_ = true;
-}
-
-void KeepAlive::OnDestroyed() {
-  if (!listening_) return;
-  if (auto* scenes = runtime().FindSystem<engine::SceneManager>())
-    scenes->activeSceneChanged.RemoveListener(listener_);
-  listening_ = false;
+  if (scenes.empty()) return;
+  runtime().GetSystem<engine::SceneManager>().activeSceneChanged.AddListener(*this, [this](int, int scene) {
+    if (std::find(scenes.begin(), scenes.end(), scene) != scenes.end()) return;
+    runtime().Destroy(&object().transform().root().object());
+  });
 }
 
 ENGINE_REFLECT(KeepAlive) { Field("scenes", &KeepAlive::scenes); }

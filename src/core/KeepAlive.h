@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 
 namespace vantor {
 
@@ -14,11 +13,6 @@ class KeepAlive : public engine::Component {
   std::vector<int> scenes;
 
   void OnCreated() override;
-  void OnDestroyed() override;
-
- private:
-  engine::ListenerId listener_ = 0;
-  bool listening_ = false;
 };
 
 }  // namespace vantor

@@ -21,19 +21,11 @@ engine::InstanceHandle<LevelChanger> LevelChanger::i;
 void LevelChanger::OnCreated() {
   if (!i.Claim(this)) return;
   auto& scenes = runtime().GetSystem<engine::SceneManager>();
-  sceneListener_ = scenes.activeSceneChanged.AddListener([](int, int scene) {
+  scenes.activeSceneChanged.AddListener(*this, [](int, int scene) {
     auto info = engine::Assets::FindScene(scene);
     engine::Log::Info("Scene " + std::to_string(scene) + " (" + (info ? info->name : std::string("?")) +
                       ") active");
   });
-  listening_ = true;
-}
-
-void LevelChanger::OnDestroyed() {
-  if (!listening_) return;
-  if (auto* scenes = runtime().FindSystem<engine::SceneManager>())
-    scenes->activeSceneChanged.RemoveListener(sceneListener_);
-  listening_ = false;
 }
 
 void LevelChanger::FadeToLevel(int levelIndex) {

@@ -46,13 +46,9 @@ class LevelChanger : public engine::Component {
   void ExitGame();
 
   void OnCreated() override;
-  void OnDestroyed() override;
 
  private:
   engine::Routine FadeOut();
-
-  engine::ListenerId sceneListener_ = 0;
-  bool listening_ = false;
 };
 
 }  // namespace vantor

@@ -25,18 +25,8 @@ AI* OpponentAI() {
 void AIToggle::OnFirstFrame() {
   if (CurrentGameMode() == GameMode::LocalMultiplayer || mp::Active().IsConnected()) return;
   auto* registry = BattleSceneSingleton::i.get();
-  if (registry && registry->counter) {
-    subscribed_ = registry->counter;
-    engine::Ref<AIToggle> self(this);
-    listener_ = registry->counter->onCounterFinish.AddListener([self] {
-      if (self) self->StartAI();
-    });
-  }
+  if (registry && registry->counter) registry->counter->onCounterFinish.AddListener(*this, [this] { StartAI(); });
   if (AI* ai = OpponentAI()) ai->SetEnabled(true);
-}
-
-void AIToggle::OnDestroyed() {
-  if (subscribed_) subscribed_->onCounterFinish.RemoveListener(listener_);
 }
 
 void AIToggle::ToogleAI(bool active) {

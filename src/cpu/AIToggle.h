@@ -4,12 +4,9 @@
 // CPU starts when the toggle is on, and the battle becomes a practice battle when it is off.
 // Turning it during the battle switches the CPU on or off.
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace vantor {
-
-class Counter;
 
 class AIToggle : public engine::Component {
  public:
@@ -21,11 +18,6 @@ class AIToggle : public engine::Component {
   void ChangeVisibility(bool visible);
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
-
- private:
-  engine::Ref<Counter> subscribed_;
-  engine::ListenerId listener_ = 0;
 };
 
 }  // namespace vantor

@@ -80,8 +80,6 @@ void CpuVsCpu::OnFrame() {
 }
 
 void CpuVsCpu::OnDestroyed() {
-  for (auto& remove : unsubscribe_) remove();
-  unsubscribe_.clear();
   if (GameEvents* events = GameEvents::i.get(); events && prisonListening_)
     events->OnPlayerPrisonTrap.Remove(*this, &CpuVsCpu::OnPrisonTrap);
   prisonListening_ = false;
@@ -104,26 +102,17 @@ bool CpuVsCpu::TrySetUp() {
   ai->PlayAgainst(guest_.get());
   ai->SetEnabled(true);
 
-  engine::Ref<CpuVsCpu> self(this);
   for (engine::Object* fighter : {host_.get(), guest_.get()}) {
     auto* rules = fighter->GetComponent<ScoreController>();
     if (!rules) {
       engine::Log::Warning("CPU against CPU: " + fighter->name + " has no fall rules; its falls are not reported");
       continue;
     }
-    engine::Ref<ScoreController> source(rules);
     engine::Ref<engine::Object> who(fighter);
-    const engine::ListenerId fall = rules->onFall.AddListener([self, who] {
-      if (self && who) self->OnFall(*who);
+    rules->onFall.AddListener(*this, [this, who] {
+      if (who) OnFall(*who);
     });
-    const engine::ListenerId end = rules->onBattleEnd.AddListener([self](engine::Object* winner) {
-      if (self) self->OnDecided(winner);
-    });
-    unsubscribe_.push_back([source, fall, end] {
-      if (!source) return;
-      source->onFall.RemoveListener(fall);
-      source->onBattleEnd.RemoveListener(end);
-    });
+    rules->onBattleEnd.AddListener(*this, [this](engine::Object* winner) { OnDecided(winner); });
   }
   if (auto* layout = runtime().FindObjectOfType<JoystickSettings>(true)) controls_ = &layout->object();
   ListenForGo();
@@ -134,21 +123,14 @@ bool CpuVsCpu::TrySetUp() {
 }
 
 void CpuVsCpu::ListenForPowers() {
-  engine::Ref<CpuVsCpu> self(this);
-  const engine::ListenerId shield = StopBlocking::onShieldRaised.AddListener([self](engine::Object& fighter) {
-    if (!self || self->finished_ || !self->go_) return;
-    if (&fighter != self->host_.get() && &fighter != self->guest_.get()) return;
-    self->report_.Shield(CpuBattleReport::Fighter(fighter.name, self->IsHost(&fighter)), self->Now() - self->goAt_);
+  StopBlocking::onShieldRaised.AddListener(*this, [this](engine::Object& fighter) {
+    if (finished_ || !go_) return;
+    if (&fighter != host_.get() && &fighter != guest_.get()) return;
+    report_.Shield(CpuBattleReport::Fighter(fighter.name, IsHost(&fighter)), Now() - goAt_);
   });
-  const engine::ListenerId prison =
-      PrisonController::onPrisonEvent.AddListener([self](engine::Object& o, std::string_view what) {
-        if (!self || self->finished_ || !self->go_) return;
-        self->report_.Prison(CpuBattleReport::Fighter(o.name, o.layer == kHostLayer), std::string(what),
-                             self->Now() - self->goAt_);
-      });
-  unsubscribe_.push_back([shield, prison] {
-    StopBlocking::onShieldRaised.RemoveListener(shield);
-    PrisonController::onPrisonEvent.RemoveListener(prison);
+  PrisonController::onPrisonEvent.AddListener(*this, [this](engine::Object& o, std::string_view what) {
+    if (finished_ || !go_) return;
+    report_.Prison(CpuBattleReport::Fighter(o.name, o.layer == kHostLayer), std::string(what), Now() - goAt_);
   });
   ListenForCatches();
 }
@@ -170,28 +152,14 @@ void CpuVsCpu::ListenForGo() {
   auto* registry = BattleSceneSingleton::i.get();
   if (!registry || !registry->counter) return;
   goListening_ = true;
-  engine::Ref<Counter> source(registry->counter.get());
-  engine::Ref<CpuVsCpu> self(this);
-  const engine::ListenerId id = source->onCounterFinish.AddListener([self] {
-    if (self) self->OnGo();
-  });
-  unsubscribe_.push_back([source, id] {
-    if (source) source->onCounterFinish.RemoveListener(id);
-  });
+  registry->counter->onCounterFinish.AddListener(*this, [this] { OnGo(); });
 }
 
 void CpuVsCpu::ListenForResults() {
   ResultsController* results = ResultsController::resultsController.get();
   if (!results) return;
   resultsListening_ = true;
-  engine::Ref<ResultsController> source(results);
-  engine::Ref<CpuVsCpu> self(this);
-  const engine::ListenerId id = source->onResults.AddListener([self] {
-    if (self) self->OnResults();
-  });
-  unsubscribe_.push_back([source, id] {
-    if (source) source->onResults.RemoveListener(id);
-  });
+  results->onResults.AddListener(*this, [this] { OnResults(); });
 }
 
 void CpuVsCpu::KeepPlayerDriversOff() {

@@ -14,7 +14,6 @@
 // results have paid the reward the app is asked to quit. If no results panel follows the end
 // within kResultsWait seconds, the end is reported without a reward and the app quits as well; a
 // battle whose fighters do not appear within kSetUpWait seconds is reported as failed.
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -88,8 +87,6 @@ class CpuVsCpu : public engine::Component {
   double goAt_ = 0.0;
   double decidedAt_ = 0.0;
   std::optional<std::string> winner_;
-  // Removes this component's listeners from the events of other objects.
-  std::vector<std::function<void()>> unsubscribe_;
 };
 
 }  // namespace vantor

@@ -63,16 +63,7 @@ void StarMenuManager::OnFirstFrame() {
   if (PriceText) PriceText->text = std::to_string(TournamentPrice);
   if (OnlineManager* online = OnlineManager::i.get()) online->spectatorCode.clear();
 
-  engine::Ref<StarMenuManager> self(this);
-  connectedListener_ = OnlineManager::ConnectedToMaster().AddListener([self] {
-    if (StarMenuManager* menu = self.get()) menu->OnConnectedToMaster();
-  });
-  listening_ = true;
-}
-
-void StarMenuManager::OnDestroyed() {
-  if (listening_) OnlineManager::ConnectedToMaster().RemoveListener(connectedListener_);
-  listening_ = false;
+  OnlineManager::ConnectedToMaster().AddListener(*this, [this] { OnConnectedToMaster(); });
 }
 
 void StarMenuManager::OnConnectedToMaster() { FadeTo(SceneIndex(Scene::Lobby)); }

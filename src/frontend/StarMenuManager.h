@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -53,14 +52,11 @@ class StarMenuManager : public engine::Component {
   void GoToLocalMultiplayer();
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
  private:
   void StartMode(int mode);
 
   bool tournamentPaid_ = false;
-  bool listening_ = false;
-  engine::ListenerId connectedListener_ = 0;
 };
 
 }  // namespace vantor

@@ -14,13 +14,7 @@ float SyncTimers::Now() { return engine::Time::realtimeSinceStartup(); }
 
 void SyncTimers::OnFirstFrame() {
   if (TCPConnection* link = tcpConnection.get())
-    messageListener_ = link->onMessageReceived.AddListener([self = engine::Ref<SyncTimers>(this)](const Bytes& p) {
-      if (self) self->OnMessage(p);
-    });
-}
-
-void SyncTimers::OnDestroyed() {
-  if (TCPConnection* link = tcpConnection.get()) link->onMessageReceived.RemoveListener(messageListener_);
+    link->onMessageReceived.AddListener(*this, [this](const Bytes& p) { OnMessage(p); });
 }
 
 void SyncTimers::GetAvgTimerOffset() {

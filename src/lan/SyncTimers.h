@@ -36,7 +36,6 @@ class SyncTimers : public engine::Component {
   bool waitingSampleComplete = false;
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
   void GetAvgTimerOffset();
   float GetHostTime() const;
@@ -50,7 +49,6 @@ class SyncTimers : public engine::Component {
   engine::Routine MeasureRoutine();
   void OnMessage(const Bytes& payload);
 
-  engine::ListenerId messageListener_ = 0;
   engine::RoutineHandle run_;
   float t5_guest_ = 0;  // guest time at the receipt of T4
 };

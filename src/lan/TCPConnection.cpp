@@ -10,9 +10,7 @@ namespace vantor {
 
 void TCPConnection::OnFirstFrame() {
   if (LocalMultiplayerData* data = localData.get())
-    initListener_ = data->onPlayerTypeChanged.AddListener([self = engine::Ref<TCPConnection>(this)] {
-      if (self) self->Init();
-    });
+    data->onPlayerTypeChanged.AddListener(*this, [this] { Init(); });
 }
 
 void TCPConnection::Init() {
@@ -187,7 +185,6 @@ void TCPConnection::CloseConnection() {
 }
 
 void TCPConnection::OnDestroyed() {
-  if (LocalMultiplayerData* data = localData.get()) data->onPlayerTypeChanged.RemoveListener(initListener_);
   CloseConnection();
 }
 

@@ -82,7 +82,6 @@ class TCPConnection : public engine::Component {
   std::array<uint8_t, kReadSize> buffer_{};
   FrameCutter accumulator_;
   std::deque<Bytes> bytesQueue_;
-  engine::ListenerId initListener_ = 0;
 };
 
 }  // namespace vantor

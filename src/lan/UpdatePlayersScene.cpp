@@ -10,19 +10,10 @@
 namespace vantor {
 
 void UpdatePlayersScene::OnFirstFrame() {
-  engine::Ref<UpdatePlayersScene> self(this);
-  sceneListener_ = runtime().GetSystem<engine::SceneManager>().sceneLoaded.AddListener([self](int scene) {
-    if (self) self->OnSceneLoaded(scene);
-  });
+  runtime().GetSystem<engine::SceneManager>().sceneLoaded.AddListener(*this,
+                                                                      [this](int scene) { OnSceneLoaded(scene); });
   if (TCPConnection* link = tcpConnection.get())
-    messageListener_ = link->onMessageReceived.AddListener([self](const Bytes& payload) {
-      if (self) self->OnMessage(payload);
-    });
-}
-
-void UpdatePlayersScene::OnDestroyed() {
-  if (auto* scenes = runtime().FindSystem<engine::SceneManager>()) scenes->sceneLoaded.RemoveListener(sceneListener_);
-  if (TCPConnection* link = tcpConnection.get()) link->onMessageReceived.RemoveListener(messageListener_);
+    link->onMessageReceived.AddListener(*this, [this](const Bytes& payload) { OnMessage(payload); });
 }
 
 void UpdatePlayersScene::OnSceneLoaded(int scene) {

@@ -17,7 +17,6 @@ class UpdatePlayersScene : public engine::Component {
   engine::Ref<LocalMultiplayerData> localData;
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
   // Sends the active scene again when the record says the phones are not in the same scene.
   void CheckIfPlayersAreInSameScene();
@@ -25,9 +24,6 @@ class UpdatePlayersScene : public engine::Component {
  private:
   void OnSceneLoaded(int scene);
   void OnMessage(const Bytes& payload);
-
-  engine::ListenerId sceneListener_ = 0;
-  engine::ListenerId messageListener_ = 0;
 };
 
 }  // namespace vantor

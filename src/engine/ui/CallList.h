@@ -80,10 +80,8 @@ class BoundEvent {
   ListenerId AddListener(Listener listener) { return listeners_.AddListener(std::move(listener)); }
   // A listener that stops running once `owner` has been destroyed (a handler that captures its
   // component needs no removal in OnDestroyed).
-  ListenerId AddListener(Component& owner, Listener listener) {
-    return listeners_.AddListener([alive = Ref<Component>(&owner), fn = std::move(listener)](Args... args) {
-      if (alive) fn(args...);
-    });
+  ListenerId AddListener(const Tracked& owner, Listener listener) {
+    return listeners_.AddListener(owner, std::move(listener));
   }
   void RemoveListener(ListenerId id) { listeners_.RemoveListener(id); }
   // Removes the listeners added from code; the content's calls stay.

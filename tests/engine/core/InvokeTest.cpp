@@ -143,4 +143,29 @@ TEST(Events, TheSameListenerMayBeAddedTwice) {
   EXPECT_EQ(n, 3);
 }
 
+TEST(Events, AnOwnedListenerEndsWithItsOwnerEvenWhenAnEarlierListenerOfTheRaiseDestroysIt) {
+  engine::Runtime runtime;
+  engine::Event<int> event;
+  std::vector<std::string> calls;
+  engine::Object* first = runtime.CreateObject("first");
+  engine::Object* second = runtime.CreateObject("second");
+  event.AddListener([&](int v) {
+    calls.push_back("free" + std::to_string(v));
+    if (v == 2) runtime.DestroyImmediately(second);
+  });
+  event.AddListener(*first, [&](int v) { calls.push_back("first" + std::to_string(v)); });
+  event.AddListener(*second, [&](int v) { calls.push_back("second" + std::to_string(v)); });
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"free1", "first1", "second1"}));
+  calls.clear();
+  event.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"free2", "first2"}));
+  EXPECT_EQ(event.ListenerCount(), 2u);
+  runtime.DestroyImmediately(first);
+  EXPECT_EQ(event.ListenerCount(), 1u);
+  calls.clear();
+  event.Invoke(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"free3"}));
+}
+
 }  // namespace
