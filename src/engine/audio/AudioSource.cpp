@@ -5,7 +5,6 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/effects/PropertyField.h"
 #include "engine/reflect/Reflection.h"
 
 namespace engine {
@@ -126,8 +125,8 @@ ENGINE_REFLECT(AudioSource) {
   Field("playOnAwake", &AudioSource::playOnAwake);
   Field("mute", &AudioSource::mute);
   Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
-  engine::AddPropertyField(info, "volume", &AudioSource::volume, &AudioSource::SetVolume);
-  engine::AddPropertyField(info, "pitch", &AudioSource::pitch, &AudioSource::SetPitch);
+  Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
+  Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
   Method("Play", &AudioSource::Play);
   Method("Stop", &AudioSource::Stop);
   Method("Pause", &AudioSource::Pause);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 
-#include "engine/effects/PropertyField.h"
 #include "engine/reflect/Reflection.h"
 
 namespace engine {
@@ -78,8 +77,8 @@ ENGINE_REFLECT(Renderer) {
   Field("size", &Renderer::size);
   Field("offset", &Renderer::offset);
   Field("sortingOrder", &Renderer::sortingOrder);
-  engine::AddPropertyField(
-      info, "material", &Renderer::sharedMaterial,
+  Property(
+      "material", &Renderer::sharedMaterial,
       static_cast<void (Renderer::*)(engine::MaterialRef)>(&Renderer::SetSharedMaterial));
 }
 

@@ -7,6 +7,7 @@
 //   ENGINE_REFLECT(Counter) {
 //     Base<engine::Component>();           // optional: inherit a registered base's members
 //     Field("speed", &Counter::speed);
+//     Property("volume", &Counter::volume, &Counter::SetVolume);  // through the setter's checks
 //     Method("subtractValue", &Counter::subtractValue);
 //   }
 #include <functional>
@@ -115,6 +116,36 @@ class ClassBuilder {
     };
     f.get = [member](const Component& c) { return FieldCodec<F>::Get(static_cast<const T&>(c).*member); };
     info.fields.push_back(std::move(f));
+  }
+
+  // A field content sets through the class's own checks instead of straight into a member.
+  // `get(object)` reads the value; `set(object, value, error)` applies it, or returns false with
+  // `error` to refuse it. For plain values only: a decoded value must not be referred to by a
+  // deferred fixup, so object and component references stay ordinary fields.
+  template <class V, class Get, class Set>
+  void Property(std::string fieldName, Get get, Set set) {
+    FieldInfo f;
+    f.name = std::move(fieldName);
+    f.typeName = FieldCodec<V>::TypeName();
+    f.set = [set](Component& c, const nlohmann::json& value, LoadContext& ctx, std::string& error) {
+      V decoded{};
+      if (!FieldCodec<V>::Set(decoded, value, ctx, error)) return false;
+      return set(static_cast<T&>(c), decoded, error);
+    };
+    f.get = [get](const Component& c) { return FieldCodec<V>::Get(get(static_cast<const T&>(c))); };
+    info.fields.push_back(std::move(f));
+  }
+  // The same through a getter and a setter of the class: the setter's checks (clamping, keeping
+  // the old value) apply, and nothing is refused.
+  template <class G, class V>
+  void Property(std::string fieldName, G (T::*getter)() const, void (T::*setter)(V)) {
+    using Value = std::remove_cvref_t<V>;
+    Property<Value>(
+        std::move(fieldName), [getter](const T& c) { return (c.*getter)(); },
+        [setter](T& c, const Value& value, std::string&) {
+          (c.*setter)(value);
+          return true;
+        });
   }
 
   void Method(std::string methodName, void (T::*m)()) {

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 
 namespace engine::ui {
 namespace {
@@ -31,8 +30,8 @@ std::vector<Canvas*> Canvas::InDrawOrder(const Runtime& runtime) {
 using engine::ui::Canvas;
 ENGINE_REFLECT(Canvas) {
   Field("sortOrder", &Canvas::sortOrder);
-  engine::ui::AddProperty<Canvas, engine::Vector2>(
-      info, "referenceResolution", [](const Canvas& c) { return c.referenceResolution(); },
+  Property<engine::Vector2>(
+      "referenceResolution", [](const Canvas& c) { return c.referenceResolution(); },
       [](Canvas& c, const engine::Vector2& size, std::string& error) {
         if (!(size.x > 0.f && size.y > 0.f)) return error = "reference resolution must be positive", false;
         c.SetReferenceResolution(size);

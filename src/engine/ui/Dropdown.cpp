@@ -1,7 +1,6 @@
 #include "engine/ui/Dropdown.h"
 
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
@@ -63,14 +62,14 @@ using engine::ui::Dropdown;
 ENGINE_REFLECT(Dropdown) {
   Base<engine::ui::Selectable>();
   // "options" sorts before "value" in a file, so the value is clamped to the file's options.
-  engine::ui::AddProperty<Dropdown, std::vector<std::string>>(
-      info, "options", [](const Dropdown& d) { return d.options(); },
+  Property<std::vector<std::string>>(
+      "options", [](const Dropdown& d) { return d.options(); },
       [](Dropdown& d, const std::vector<std::string>& options, std::string&) {
         d.SetOptions(options);
         return true;
       });
-  engine::ui::AddProperty<Dropdown, int>(
-      info, "value", [](const Dropdown& d) { return d.value(); },
+  Property<int>(
+      "value", [](const Dropdown& d) { return d.value(); },
       [](Dropdown& d, int index, std::string& error) {
         if (index < 0 || (index > 0 && static_cast<size_t>(index) >= d.options().size()))
           return error = "value " + std::to_string(index) + " is not an option's index", false;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 
 namespace engine::ui {
 
@@ -48,14 +47,14 @@ ENGINE_REFLECT(Image) {
   Field("color", &Image::color);
   Field("fillMethod", &Image::fillMethod);
   Field("preserveAspect", &Image::preserveAspect);
-  engine::ui::AddProperty<Image, float>(
-      info, "fillAmount", [](const Image& i) { return i.fillAmount(); },
+  Property<float>(
+      "fillAmount", [](const Image& i) { return i.fillAmount(); },
       [](Image& i, float amount, std::string&) {
         i.SetFillAmount(amount);
         return true;
       });
-  engine::ui::AddProperty<Image, std::string>(
-      info, "sprite", [](const Image& i) { return i.sprite(); },
+  Property<std::string>(
+      "sprite", [](const Image& i) { return i.sprite(); },
       [](Image& i, const std::string& name, std::string& error) {
         if (!Image::ValidSpriteName(name)) return error = "invalid sprite name '" + name.substr(0, 64) + "'", false;
         i.SetSprite(name);

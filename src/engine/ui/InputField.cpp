@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
@@ -138,27 +137,27 @@ ENGINE_REFLECT(InputField) {
   // The settings come before the text in a file's field order ("characterLimit", "contentType",
   // "multiLine" sort before "text"); each filters what is already there, so the result does not
   // depend on the order.
-  engine::ui::AddProperty<InputField, int>(
-      info, "characterLimit", [](const InputField& f) { return f.characterLimit(); },
+  Property<int>(
+      "characterLimit", [](const InputField& f) { return f.characterLimit(); },
       [](InputField& f, int limit, std::string& error) {
         if (limit < 0 || limit > InputField::kMaxLength) return error = "character limit must be 0..16384", false;
         f.SetCharacterLimit(limit);
         return true;
       });
-  engine::ui::AddProperty<InputField, ContentType>(
-      info, "contentType", [](const InputField& f) { return f.contentType(); },
+  Property<ContentType>(
+      "contentType", [](const InputField& f) { return f.contentType(); },
       [](InputField& f, ContentType type, std::string&) {
         f.SetContentType(type);
         return true;
       });
-  engine::ui::AddProperty<InputField, bool>(
-      info, "multiLine", [](const InputField& f) { return f.multiLine(); },
+  Property<bool>(
+      "multiLine", [](const InputField& f) { return f.multiLine(); },
       [](InputField& f, bool value, std::string&) {
         f.SetMultiLine(value);
         return true;
       });
-  engine::ui::AddProperty<InputField, std::string>(
-      info, "text", [](const InputField& f) { return f.text(); },
+  Property<std::string>(
+      "text", [](const InputField& f) { return f.text(); },
       [](InputField& f, const std::string& text, std::string&) {
         f.SetTextWithoutNotify(text);
         return true;

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 
 namespace engine::ui {
 
@@ -59,8 +58,8 @@ using engine::ui::ScrollList;
 ENGINE_REFLECT(ScrollList) {
   Field("content", &ScrollList::content);
   Field("rowTemplate", &ScrollList::rowTemplate);
-  engine::ui::AddProperty<ScrollList, float>(
-      info, "scrollPosition", [](const ScrollList& s) { return s.scrollPosition(); },
+  Property<float>(
+      "scrollPosition", [](const ScrollList& s) { return s.scrollPosition(); },
       [](ScrollList& s, float position, std::string&) {
         s.SetScrollPosition(position);
         return true;

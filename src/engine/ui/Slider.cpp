@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 
 namespace engine::ui {
 
@@ -73,27 +72,27 @@ ENGINE_REFLECT(Slider) {
   Base<engine::ui::Selectable>();
   // Content sets the range and the value without raising the event. A file's fields arrive sorted
   // ("maxValue", "minValue", "value", "wholeNumbers"); the value is re-fitted after each.
-  engine::ui::AddProperty<Slider, float>(
-      info, "maxValue", [](const Slider& s) { return s.maxValue(); },
+  Property<float>(
+      "maxValue", [](const Slider& s) { return s.maxValue(); },
       [](Slider& s, float v, std::string&) {
         s.SetMaxValue(v, false);
         return true;
       });
-  engine::ui::AddProperty<Slider, float>(
-      info, "minValue", [](const Slider& s) { return s.minValue(); },
+  Property<float>(
+      "minValue", [](const Slider& s) { return s.minValue(); },
       [](Slider& s, float v, std::string& error) {
         if (v > s.maxValue()) return error = "minValue is above maxValue", false;
         s.SetMinValue(v, false);
         return true;
       });
-  engine::ui::AddProperty<Slider, float>(
-      info, "value", [](const Slider& s) { return s.value(); },
+  Property<float>(
+      "value", [](const Slider& s) { return s.value(); },
       [](Slider& s, float v, std::string&) {
         s.SetValueWithoutNotify(v);
         return true;
       });
-  engine::ui::AddProperty<Slider, bool>(
-      info, "wholeNumbers", [](const Slider& s) { return s.wholeNumbers(); },
+  Property<bool>(
+      "wholeNumbers", [](const Slider& s) { return s.wholeNumbers(); },
       [](Slider& s, bool whole, std::string&) {
         s.SetWholeNumbers(whole, false);
         return true;

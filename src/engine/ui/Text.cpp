@@ -1,7 +1,6 @@
 #include "engine/ui/Text.h"
 
 #include "engine/reflect/Reflection.h"
-#include "engine/ui/Property.h"
 
 namespace engine::ui {
 
@@ -26,8 +25,8 @@ ENGINE_REFLECT(Text) {
   Field("rich", &Text::rich);
   Field("color", &Text::color);
   Field("alignment", &Text::alignment);
-  engine::ui::AddProperty<Text, int>(
-      info, "fontSize", [](const Text& t) { return t.fontSize(); },
+  Property<int>(
+      "fontSize", [](const Text& t) { return t.fontSize(); },
       [](Text& t, int size, std::string& error) {
         if (size < Text::kMinFontSize || size > Text::kMaxFontSize)
           return error = "font size must be 1..512", false;

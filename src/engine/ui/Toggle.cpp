@@ -2,7 +2,6 @@
 
 #include "engine/reflect/Reflection.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Property.h"
 
 namespace engine::ui {
 
@@ -34,8 +33,8 @@ using engine::ui::Toggle;
 ENGINE_REFLECT(Toggle) {
   Base<engine::ui::Selectable>();
   // Content sets the starting state; the graphic follows when the toggle is created.
-  engine::ui::AddProperty<Toggle, bool>(
-      info, "isOn", [](const Toggle& t) { return t.isOn(); },
+  Property<bool>(
+      "isOn", [](const Toggle& t) { return t.isOn(); },
       [](Toggle& t, bool on, std::string&) {
         t.SetIsOnWithoutNotify(on);
         return true;
