@@ -33,7 +33,7 @@ bool ReadSize(const nlohmann::json& v, int& out, std::string& error) {
   return out = static_cast<int>(n), true;
 }
 
-[[maybe_unused]] const bool kRegistered = (ButtonStyle::RegisterKind(), true);
+[[maybe_unused]] const bool kRegistered = (engine::Assets::RegisterRecordKind<ButtonStyle>(), true);
 
 }  // namespace
 
@@ -55,26 +55,4 @@ std::shared_ptr<ButtonStyle> ButtonStyle::FromJson(const nlohmann::json& json, s
   return style;
 }
 
-void ButtonStyle::RegisterKind() { engine::Assets::RegisterRecordKind<ButtonStyle>(); }
-
-std::shared_ptr<const ButtonStyle> ButtonStyle::Load(std::string_view recordName, std::string& error) {
-  RegisterKind();
-  return engine::Assets::Load<ButtonStyle>(kKind, recordName, error);
-}
-
 }  // namespace vantor
-
-namespace engine {
-
-bool FieldCodec<vantor::ButtonStyleRef>::Set(vantor::ButtonStyleRef& f, const nlohmann::json& v, LoadContext& ctx,
-                                             std::string& error) {
-  if (v.is_null()) return f.reset(), true;
-  if (!v.is_string()) return error = "expected a button style name", false;
-  vantor::ButtonStyle::RegisterKind();
-  auto loaded = ctx.LoadShared(vantor::ButtonStyle::kKind, v.get<std::string>(), error);
-  if (!loaded) return false;
-  f = std::static_pointer_cast<const vantor::ButtonStyle>(loaded);
-  return true;
-}
-
-}  // namespace engine

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/RecordRef.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/FieldCodec.h"
 
 namespace vantor {
 
@@ -21,6 +21,7 @@ class ButtonStyle {
  public:
   static constexpr const char* kKind = "ButtonStyle";
   static constexpr const char* kFolder = "data/ButtonStyle";
+  static constexpr const char* kTypeName = "button style";
   static constexpr int kMaxSize = 4096;
 
   std::string name;
@@ -31,20 +32,11 @@ class ButtonStyle {
   engine::Color textColor = engine::Color::black();
 
   static std::shared_ptr<ButtonStyle> FromJson(const nlohmann::json& json, std::string recordName, std::string& error);
-  static std::shared_ptr<const ButtonStyle> Load(std::string_view recordName, std::string& error);
-  static void RegisterKind();
+  static std::shared_ptr<const ButtonStyle> Load(std::string_view recordName, std::string& error) {
+    return engine::LoadRecord<ButtonStyle>(recordName, error);
+  }
 };
 
 using ButtonStyleRef = std::shared_ptr<const ButtonStyle>;
 
 }  // namespace vantor
-
-template <>
-struct engine::FieldCodec<vantor::ButtonStyleRef> {
-  static const char* TypeName() { return "button style"; }
-  static bool Set(vantor::ButtonStyleRef& f, const nlohmann::json& v, LoadContext& ctx, std::string& error);
-  static nlohmann::json Get(const vantor::ButtonStyleRef& f) {
-    if (!f) return nullptr;
-    return f->name;
-  }
-};

@@ -1,6 +1,5 @@
 #include "attacks/data/AttackData.h"
 
-
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/LoadContext.h"
@@ -18,7 +17,7 @@ bool ReadInt(const nlohmann::json& json, const char* key, int64_t& out, std::str
   return true;
 }
 
-[[maybe_unused]] const bool kRegistered = (AttackData::RegisterKind(), true);
+[[maybe_unused]] const bool kRegistered = (engine::Assets::RegisterRecordKind<AttackData>(), true);
 
 }  // namespace
 
@@ -76,26 +75,4 @@ std::shared_ptr<const AttackData> AttackData::FromJson(const nlohmann::json& jso
   return record;
 }
 
-void AttackData::RegisterKind() { engine::Assets::RegisterRecordKind<AttackData>(); }
-
-std::shared_ptr<const AttackData> AttackData::Load(std::string_view recordName, std::string& error) {
-  RegisterKind();
-  return engine::Assets::Load<AttackData>(kKind, recordName, error);
-}
-
 }  // namespace vantor
-
-namespace engine {
-
-bool FieldCodec<vantor::AttackDataRef>::Set(vantor::AttackDataRef& f, const nlohmann::json& v, LoadContext& ctx,
-                                            std::string& error) {
-  if (v.is_null()) return f.reset(), true;
-  if (!v.is_string()) return error = "expected an attack data record name", false;
-  vantor::AttackData::RegisterKind();
-  auto loaded = ctx.LoadShared(vantor::AttackData::kKind, v.get<std::string>(), error);
-  if (!loaded) return false;
-  f = std::static_pointer_cast<const vantor::AttackData>(loaded);
-  return true;
-}
-
-}  // namespace engine

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/RecordRef.h"
 #include "engine/assets/Template.h"
-#include "engine/reflect/FieldCodec.h"
 
 namespace vantor {
 
@@ -27,6 +27,7 @@ class AttackData {
  public:
   static constexpr const char* kKind = "AttackData";
   static constexpr const char* kFolder = "data/AttackData";
+  static constexpr const char* kTypeName = "attack data";
 
   std::string name;
   ElementType elementType = ElementType::Wind;
@@ -42,9 +43,9 @@ class AttackData {
   static std::shared_ptr<const AttackData> FromJson(const nlohmann::json& json, std::string recordName,
                                                     std::string& error);
   // The record assets/data/AttackData/<name>.json, loaded once.
-  static std::shared_ptr<const AttackData> Load(std::string_view recordName, std::string& error);
-  // Registers the record kind with the asset loader (done at start-up; harmless to repeat).
-  static void RegisterKind();
+  static std::shared_ptr<const AttackData> Load(std::string_view recordName, std::string& error) {
+    return engine::LoadRecord<AttackData>(recordName, error);
+  }
 };
 
 using AttackDataRef = std::shared_ptr<const AttackData>;
@@ -53,14 +54,3 @@ using AttackDataRef = std::shared_ptr<const AttackData>;
 
 ENGINE_ENUM_RANGE(vantor::ElementType, 0, 5);
 ENGINE_ENUM_RANGE(vantor::PowerLevel, 0, 3);
-
-// A component field naming an attack data record, or null.
-template <>
-struct engine::FieldCodec<vantor::AttackDataRef> {
-  static const char* TypeName() { return "attack data"; }
-  static bool Set(vantor::AttackDataRef& f, const nlohmann::json& v, LoadContext& ctx, std::string& error);
-  static nlohmann::json Get(const vantor::AttackDataRef& f) {
-    if (!f) return nullptr;
-    return f->name;
-  }
-};

@@ -17,7 +17,7 @@ bool ReadSpeed(const nlohmann::json& json, const char* key, float& out, std::str
   return true;
 }
 
-[[maybe_unused]] const bool kRegistered = (Attack_SO::RegisterKind(), true);
+[[maybe_unused]] const bool kRegistered = (engine::Assets::RegisterRecordKind<Attack_SO>(), true);
 
 }  // namespace
 
@@ -33,28 +33,4 @@ std::shared_ptr<Attack_SO> Attack_SO::FromJson(const nlohmann::json& json, std::
   return record;
 }
 
-void Attack_SO::RegisterKind() { engine::Assets::RegisterRecordKind<Attack_SO>(); }
-
-std::shared_ptr<Attack_SO> Attack_SO::Load(std::string_view recordName, std::string& error) {
-  RegisterKind();
-  auto loaded = engine::Assets::Load<Attack_SO>(kKind, recordName, error);
-  // The record is shared and its speed is written at run time.
-  return std::const_pointer_cast<Attack_SO>(loaded);
-}
-
 }  // namespace vantor
-
-namespace engine {
-
-bool FieldCodec<vantor::Attack_SORef>::Set(vantor::Attack_SORef& f, const nlohmann::json& v, LoadContext& ctx,
-                                           std::string& error) {
-  if (v.is_null()) return f.reset(), true;
-  if (!v.is_string()) return error = "expected an attack speed record name", false;
-  vantor::Attack_SO::RegisterKind();
-  auto loaded = ctx.LoadShared(vantor::Attack_SO::kKind, v.get<std::string>(), error);
-  if (!loaded) return false;
-  f = std::const_pointer_cast<vantor::Attack_SO>(std::static_pointer_cast<const vantor::Attack_SO>(loaded));
-  return true;
-}
-
-}  // namespace engine

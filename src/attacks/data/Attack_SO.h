@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/FieldCodec.h"
+#include "engine/assets/RecordRef.h"
 
 namespace vantor {
 
@@ -17,26 +17,20 @@ class Attack_SO {
  public:
   static constexpr const char* kKind = "Attack_SO";
   static constexpr const char* kFolder = "data/Attack_SO";
+  static constexpr const char* kTypeName = "attack speed";
 
   std::string name;
   float originalSpeed = 0.f;
   float speed = 0.f;
 
   static std::shared_ptr<Attack_SO> FromJson(const nlohmann::json& json, std::string recordName, std::string& error);
-  static std::shared_ptr<Attack_SO> Load(std::string_view recordName, std::string& error);
-  static void RegisterKind();
+  // The record is shared and its speed is written at run time.
+  static std::shared_ptr<Attack_SO> Load(std::string_view recordName, std::string& error) {
+    return std::const_pointer_cast<Attack_SO>(engine::LoadRecord<Attack_SO>(recordName, error));
+  }
 };
 
+// Holders of one record share it and see its speed change.
 using Attack_SORef = std::shared_ptr<Attack_SO>;
 
 }  // namespace vantor
-
-template <>
-struct engine::FieldCodec<vantor::Attack_SORef> {
-  static const char* TypeName() { return "attack speed"; }
-  static bool Set(vantor::Attack_SORef& f, const nlohmann::json& v, LoadContext& ctx, std::string& error);
-  static nlohmann::json Get(const vantor::Attack_SORef& f) {
-    if (!f) return nullptr;
-    return f->name;
-  }
-};
