@@ -23,6 +23,11 @@
 #include "engine/core/Settings.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/app/Application.h"
+#include "frontend/CloudRules.h"
+#include "services/cloud/CloudClient.h"
+#include "services/cloud/CloudCore.h"
+#include "services/mp/EmbeddedServer.h"
 #include "services/mp/RemoteClient.h"
 #include "services/mp/TlsTransport.h"
 
@@ -181,14 +186,23 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     engine::Log::Warning("No window: no screenshot is saved");
 
   // With --server the game's multiplayer client talks to that server; it outlives the runtime.
+  // The cloud client talks to that server too, or without one to the server embedded in this
+  // process, whose store is in the data folder.
+  std::shared_ptr<services::mp::NetThread> netThread;
+  std::shared_ptr<services::mp::EmbeddedServer> embedded;
   std::unique_ptr<services::mp::RemoteClient> remote;
+  std::unique_ptr<services::cloud::CloudClient> cloud;
   struct Uninstall {
     std::unique_ptr<services::mp::RemoteClient>& client;
+    std::unique_ptr<services::cloud::CloudClient>& cloud;
     ~Uninstall() {
       if (client) services::mp::Install(nullptr);
+      cloud.reset();
     }
-  } uninstall{remote};
+  } uninstall{remote, cloud};
   engine::Runtime runtime;
+  services::cloud::CloudClient::Options cloudOptions;
+  cloudOptions.device = engine::Application::deviceUniqueIdentifier();
   if (!options.server.empty()) {
     services::mp::TlsTransport::Options link;
     services::mp::ParseHostPort(options.server, link.host, link.port);
@@ -196,13 +210,27 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
         options.serverCa.empty() ? engine::Settings::GetString("ServerCA") : options.serverCa;
     services::mp::ServiceClient::Options client;
     client.nick = "Player";
+    netThread = std::make_shared<services::mp::NetThread>();
     remote = std::make_unique<services::mp::RemoteClient>(std::make_unique<services::mp::ServiceClient>(
-        std::make_unique<services::mp::TlsTransport>(std::make_shared<services::mp::NetThread>(), link),
-        client));
+        std::make_unique<services::mp::TlsTransport>(netThread, link), client));
     services::mp::Install(remote.get());
     runtime.GetSystem<services::mp::ServicePump>().client = &remote->service();
+    cloud = std::make_unique<services::cloud::CloudClient>(
+        std::make_unique<services::mp::TlsTransport>(netThread, link), cloudOptions);
     engine::Log::Info("Online through the server at " + options.server);
+  } else {
+    services::cloud::CloudOptions store;
+    store.dataDir = engine::DataFolder::Path();
+    store.rules = CloudRules();
+    std::string why;
+    embedded = std::make_shared<services::mp::EmbeddedServer>(
+        services::mp::ServerLimits{}, &services::mp::ServerCore::SteadyMs,
+        services::cloud::CloudCore::Open(std::move(store), why));
+    cloud = std::make_unique<services::cloud::CloudClient>(
+        std::make_unique<services::mp::EmbeddedTransport>(embedded), cloudOptions);
   }
+  services::cloud::Install(cloud.get());
+  runtime.GetSystem<services::cloud::CloudPump>();
   auto& scenes = engine::SceneManager::Get();
   if (!scenes.LoadScene(SceneIndex(Scene::Boot))) return 1;
   engine::Ref<CpuVsCpu> cpuBattle;

@@ -1,5 +1,6 @@
-// vantor-server: the multiplayer service on TCP over TLS. Its first output line says where it
-// listens; SIGTERM (or SIGINT) closes every connection with a cause and exits with status 0.
+// vantor-server: the multiplayer and cloud services on TCP over TLS. Its first output line says
+// where it listens; SIGTERM (or SIGINT) closes every connection with a cause and exits with
+// status 0. The cloud store lives in its data folder; the access rules are the game's table.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,8 @@
 
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
+#include "frontend/CloudRules.h"
+#include "services/cloud/CloudCore.h"
 #include "services/cloud/Console.h"
 #include "services/mp/SelfSignedCert.h"
 #include "services/mp/TlsServer.h"
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
                                                std::cin, std::cout, std::cerr);
   }
   using vantor::services::mp::TlsServer;
-  CLI::App cli{"vantor-server: the multiplayer service for Vantor, over TLS"};
+  CLI::App cli{"vantor-server: the multiplayer and cloud services for Vantor, over TLS"};
   TlsServer::Options options;
   std::string regions = "eu";
   std::string dataDir;
@@ -62,8 +65,8 @@ int main(int argc, char** argv) {
   cert->needs(key);
   key->needs(cert);
   cli.add_option("--data-dir", dataDir,
-                 "Folder for the self-signed certificate made when none is given "
-                 "(default: the game's data folder, sub-folder server)");
+                 "Folder for the cloud store, its outbox and the self-signed certificate made when "
+                 "none is given (default: the game's data folder, sub-folder server)");
   cli.add_option("--stats", statsSeconds, "Print rooms, connections and messages every N seconds")
       ->check(CLI::Range(0, 3600));
   CLI11_PARSE(cli, argc, argv);
@@ -83,10 +86,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::filesystem::path folder =
+      dataDir.empty() ? engine::DataFolder::DefaultPath() / "server" : std::filesystem::path(dataDir);
   std::string certNote;
   if (options.certFile.empty()) {
-    const std::filesystem::path folder =
-        dataDir.empty() ? engine::DataFolder::DefaultPath() / "server" : std::filesystem::path(dataDir);
     vantor::services::mp::CertPair pair;
     bool created = false;
     std::string error;
@@ -100,6 +103,13 @@ int main(int argc, char** argv) {
                pair.cert.string() + " (give it to clients with --server-ca)";
   }
 
+  // A store that cannot be used leaves the cloud unavailable (logged); multiplayer still runs.
+  vantor::services::cloud::CloudOptions cloud;
+  cloud.dataDir = folder;
+  cloud.rules = vantor::CloudRules();
+  std::string why;
+  options.cloud = vantor::services::cloud::CloudCore::Open(std::move(cloud), why);
+
   TlsServer server(options);
   std::string error;
   if (!server.Start(error)) {
@@ -109,6 +119,8 @@ int main(int argc, char** argv) {
   std::printf("vantor-server: listening on %s:%u, regions %s\n", options.host.c_str(),
               static_cast<unsigned>(server.port()), Join(options.limits.regions).c_str());
   if (!certNote.empty()) std::printf("%s\n", certNote.c_str());
+  std::printf("vantor-server: cloud store %s%s\n", vantor::services::cloud::StoreFile(folder).c_str(),
+              options.cloud ? "" : " unavailable");
   std::fflush(stdout);
 
   std::mutex mutex;

@@ -5,6 +5,8 @@
 #   - src/services includes the engine and itself (asio, OpenSSL, sqlite and sodium allowed);
 #   - the game folders include no desktop or app header, and no SDL, asio, OpenSSL, sqlite or
 #     sodium header;
+#   - src/frontend/CloudRules.* (linked into vantor-server without the rest of the game) includes
+#     only the engine, the services, core/GameMode.h and itself;
 #   - src/app may include everything.
 # Prints each offending line as "file:line: reason" and exits 1 when there is one.
 set -uo pipefail
@@ -37,5 +39,12 @@ report "the services include SDL" < <(offending services "SDL")
 for folder in core attacks cpu frontend online lan; do
   report "game code includes a desktop or app header" < <(offending "$folder" "(desktop|app)/")
   report "game code includes a third-party platform header" < <(offending "$folder" "($third_party)")
+done
+rules_own='engine/|services/|core/GameMode\.h|frontend/CloudRules\.h'
+for file in src/frontend/CloudRules.h src/frontend/CloudRules.cpp; do
+  [ -f "$file" ] || continue
+  report "the cloud rules include game code vantor-server does not link" < <(
+    grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"" "$file" |
+      grep -vE "^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*\"($rules_own)" | sed "s|^|$file:|")
 done
 exit $status

@@ -9,12 +9,13 @@ fail=0
 # A fresh tree holding one file per layer, each including only what it may.
 make_tree() {
   rm -rf "$tmp/src"
-  mkdir -p "$tmp/src"/{engine/core,engine/net,desktop,services/mp,core,app}
+  mkdir -p "$tmp/src"/{engine/core,engine/net,desktop,services/mp,core,frontend,app}
   printf '#include "engine/core/Ref.h"\n#include <vector>\n' > "$tmp/src/engine/core/A.cpp"
   printf '#include <asio.hpp>\n' > "$tmp/src/engine/net/Io.h"
   printf '#include "engine/core/Ref.h"\n#include <SDL.h>\n' > "$tmp/src/desktop/D.cpp"
   printf '#include "engine/core/Ref.h"\n#include <asio/ssl.hpp>\n' > "$tmp/src/services/mp/S.cpp"
   printf '#include "services/mp/S.h"\n#include "engine/core/Ref.h"\n' > "$tmp/src/core/G.cpp"
+  printf '#include "frontend/CloudRules.h"\n#include "core/GameMode.h"\n#include "services/mp/S.h"\n#include <set>\n' > "$tmp/src/frontend/CloudRules.cpp"
   printf '#include "desktop/D.h"\n#include "core/G.h"\n' > "$tmp/src/app/main.cpp"
 }
 
@@ -45,6 +46,7 @@ core/G.cpp|#include <asio.hpp>
 core/G.cpp|#include <sqlite3.h>
 core/G.cpp|#include <sodium.h>
 core/G.cpp|#include <openssl/ssl.h>
+frontend/CloudRules.cpp|#include "core/GameController.h"
 CASES
 [ $fail -eq 0 ] && echo "include check: every crossing reported, the clean tree passes"
 exit $fail

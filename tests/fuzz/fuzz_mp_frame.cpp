@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splitter.Append(data, size);
   std::string next, error;
   while (splitter.Next(next, error) && !next.empty())
-    if (next.size() > kMaxFrameBytes) std::abort();
+    if (next.size() > kMaxLinkFrameBytes) std::abort();
   return 0;
 }

@@ -178,7 +178,7 @@ TEST(MpProtocol, SplitterCutsAStreamIntoFramesAndRefusesBadLengths) {
   ASSERT_EQ(bodies.size(), 2u);
   EXPECT_EQ(DecodeBody(Bytes(bodies[1]), Sender::Client).message->clientMs, 2);
 
-  for (uint32_t length : {0u, 65537u}) {
+  for (uint32_t length : {0u, static_cast<uint32_t>(kMaxLinkFrameBytes + 1)}) {
     FrameSplitter bad;
     std::string header(4, '\0');
     for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((length >> (8 * i)) & 0xff);

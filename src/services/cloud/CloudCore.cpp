@@ -25,6 +25,33 @@ std::string FreshPushToken() {
 
 }  // namespace
 
+std::optional<CloudMessage> UnavailableReply(const CloudMessage& request) {
+  const int32_t auth = Code(AuthError::Unavailable), db = Code(DbError::Unavailable);
+  switch (request.type) {
+    case CloudType::SignIn:
+    case CloudType::SignInToken:
+    case CloudType::CreateUser:
+      return CloudMessage{.type = CloudType::AuthResult, .id = request.id, .error = auth};
+    case CloudType::SendVerify:
+    case CloudType::SendReset:
+    case CloudType::UpdateProfile:
+    case CloudType::RevokeToken:
+      return CloudMessage{.type = CloudType::Done, .id = request.id, .error = auth};
+    case CloudType::IssueToken:
+      return CloudMessage{.type = CloudType::Token, .id = request.id, .error = auth};
+    case CloudType::Get:
+      return CloudMessage{.type = CloudType::Value, .id = request.id, .error = db};
+    case CloudType::Update:
+      return CloudMessage{.type = CloudType::Done, .id = request.id, .error = db};
+    case CloudType::Listen:
+      return CloudMessage{.type = CloudType::Changed, .id = request.id, .error = db};
+    case CloudType::Ping:
+      return CloudMessage{.type = CloudType::Pong};
+    default:
+      return std::nullopt;
+  }
+}
+
 std::unique_ptr<CloudCore> CloudCore::Open(CloudOptions options, std::string& why) {
   std::error_code ec;
   const auto folder = StoreFile(options.dataDir).parent_path();
@@ -94,8 +121,17 @@ void CloudCore::WaitIdle() {
 }
 
 void CloudCore::Reply(CloudConnId id, CloudMessage m) {
-  std::lock_guard lock(mutex_);
-  replies_.emplace_back(id, std::move(m));
+  {
+    std::lock_guard lock(mutex_);
+    replies_.emplace_back(id, std::move(m));
+  }
+  std::lock_guard lock(handlerMutex_);
+  if (replyHandler_) replyHandler_();
+}
+
+void CloudCore::SetReplyHandler(std::function<void()> handler) {
+  std::lock_guard lock(handlerMutex_);
+  replyHandler_ = std::move(handler);
 }
 
 void CloudCore::Work() {
@@ -235,6 +271,8 @@ void CloudCore::Handle(CloudConnId id, Conn& c, const CloudMessage& m) {
       Reply(id, {.type = CloudType::PushToken, .secret = *token});
       return;
     }
+    case CloudType::Ping:
+      return Reply(id, {.type = CloudType::Pong});
     default:
       return;  // server-side types never reach here: the decoder refuses them
   }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -37,6 +38,10 @@ struct CloudOptions {
   int64_t pushPollMs = 1000;
 };
 
+// The answer to a request when the service is unavailable (its store cannot be used); none for the
+// requests that are never answered.
+std::optional<CloudMessage> UnavailableReply(const CloudMessage& request);
+
 class CloudCore {
  public:
   static std::unique_ptr<CloudCore> Open(CloudOptions options, std::string& why);
@@ -49,6 +54,9 @@ class CloudCore {
   std::vector<std::pair<CloudConnId, CloudMessage>> TakeReplies();
   // Blocks until every request received so far has been handled (tests and benchmarks).
   void WaitIdle();
+  // Called on the worker thread whenever replies are waiting (a server wakes its own thread
+  // with it); empty to stop. It must not call back into this class.
+  void SetReplyHandler(std::function<void()> handler);
 
  private:
   struct Conn {
@@ -91,6 +99,8 @@ class CloudCore {
   bool busy_ = false;
   bool stopping_ = false;
   std::vector<std::pair<CloudConnId, CloudMessage>> replies_;
+  std::mutex handlerMutex_;
+  std::function<void()> replyHandler_;
   std::thread worker_;
 };
 

@@ -14,8 +14,10 @@ using json = nlohmann::json;
 // A message is a map whose only nested value is the map of writes.
 constexpr size_t kMessageLevels = 2;
 
-bool ClientType(int32_t t) { return t >= 201 && t <= 215; }
-bool ServerType(int32_t t) { return t >= 251 && t <= 257; }
+bool ClientType(int32_t t) { return t >= 201 && t <= 216; }
+bool ServerType(int32_t t) { return t >= 251 && t <= 258; }
+
+static_assert(kMaxCloudFrameBytes == mp::kMaxLinkFrameBytes);
 
 bool Text(const json& m, const char* key, size_t maxBytes, std::string& out) {
   const auto it = m.find(key);

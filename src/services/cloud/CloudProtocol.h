@@ -31,6 +31,7 @@ enum class CloudType : int32_t {
   Listen = 213,         // id (the listener), path
   Unlisten = 214,       // id
   PushSubscribe = 215,
+  Ping = 216,           // keeps a quiet connection alive; answered with Pong
   // server -> client
   AuthResult = 251,   // id, err; uid, e, n, v on success
   Done = 252,         // id, err
@@ -39,9 +40,10 @@ enum class CloudType : int32_t {
   Changed = 255,      // id (the listener), err, has, j
   PushToken = 256,    // s
   PushMessage = 257,  // f, j
+  Pong = 258,
 };
 
-constexpr size_t kMaxCloudFrameBytes = 96 * 1024;
+constexpr size_t kMaxCloudFrameBytes = 96 * 1024;  // equal to the links' limit (mp::kMaxLinkFrameBytes)
 constexpr size_t kMaxCloudTextBytes = 256;        // e-mail, secret, name, device, sender
 constexpr size_t kMaxCloudPathBytes = 4 * 1024;
 constexpr size_t kMaxCloudJsonBytes = 64 * 1024;  // the value of a write or a read

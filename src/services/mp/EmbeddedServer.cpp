@@ -2,8 +2,9 @@
 
 namespace vantor::services::mp {
 
-EmbeddedServer::EmbeddedServer(ServerLimits limits, ServerCore::Clock clock)
-    : core_(std::move(limits), std::move(clock)) {}
+EmbeddedServer::EmbeddedServer(ServerLimits limits, ServerCore::Clock clock,
+                               std::shared_ptr<cloud::CloudCore> cloud)
+    : core_(std::move(limits), std::move(clock)), router_(core_, std::move(cloud)) {}
 
 ConnId EmbeddedServer::Attach() {
   const ConnId id = ++nextId_;
@@ -24,7 +25,7 @@ void EmbeddedServer::Step() {
     auto it = links_.find(id);
     if (it == links_.end() || it->second.closed) continue;
     it->second.open = true;
-    core_.Connect(id);
+    router_.Connect(id);
     it->second.toClient.push_back({TransportEvent::Kind::Connected, {}});
   }
   opening_.clear();
@@ -33,15 +34,16 @@ void EmbeddedServer::Step() {
     while (!link.toServer.empty()) {
       const std::string body = std::move(link.toServer.front());
       link.toServer.pop_front();
-      core_.Receive(id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
+      router_.Receive(id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
     }
   }
   for (ConnId id : closing_) {
-    core_.Disconnected(id);
+    router_.Disconnected(id);
     links_.erase(id);
   }
   closing_.clear();
   core_.Tick();
+  router_.TakeCloudReplies();
   for (ConnId id : core_.TakeReady()) {
     auto it = links_.find(id);
     std::string bytes;
@@ -55,7 +57,7 @@ void EmbeddedServer::Step() {
     if (close) {
       it->second.toClient.push_back({TransportEvent::Kind::Closed, "closed by the server"});
       it->second.open = false;
-      core_.Disconnected(id);
+      router_.Disconnected(id);
     }
   }
 }

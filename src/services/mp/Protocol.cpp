@@ -689,7 +689,7 @@ bool FrameSplitter::Next(std::string& body, std::string& error) {
   uint32_t n = 0;
   for (size_t i = 0; i < 4; ++i)
     n |= static_cast<uint32_t>(static_cast<uint8_t>(buffer_[start_ + i])) << (8 * i);
-  if (n == 0 || n > kMaxFrameBytes) {
+  if (n == 0 || n > kMaxLinkFrameBytes) {
     error = "frame length " + std::to_string(n) + " out of range";
     return false;
   }

@@ -20,6 +20,8 @@ namespace vantor::services::mp {
 
 constexpr int32_t kProtocolVersion = 1;
 constexpr size_t kMaxFrameBytes = 65536;
+// The largest frame a link carries: the cloud's messages, which share the links, may be larger.
+constexpr size_t kMaxLinkFrameBytes = 96 * 1024;
 constexpr size_t kFrameHeaderBytes = 4;
 constexpr int kMaxNesting = 8;
 
@@ -147,7 +149,7 @@ std::string EncodeFrame(const Message& message);
 // Decodes one frame body (without its length header).
 DecodeResult DecodeBody(std::span<const uint8_t> body, Sender sender);
 
-// Splits a byte stream into frame bodies. A declared length of 0 or above the limit is an error
+// Splits a byte stream into frame bodies. A declared length of 0 or above kMaxLinkFrameBytes is an error
 // the caller answers by closing the connection.
 class FrameSplitter {
  public:

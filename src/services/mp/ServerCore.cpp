@@ -97,6 +97,30 @@ void ServerCore::Receive(ConnId id, std::span<const uint8_t> body) {
   CloseOverflowed();
 }
 
+bool ServerCore::Admit(ConnId id) {
+  auto it = conns_.find(id);
+  if (it == conns_.end() || it->second->closing) return false;
+  Conn& c = *it->second;
+  ++stats_.messagesIn;
+  c.lastHeardMs = Now();
+  // Not a droppable kind: a flood of them is closed as any other.
+  const bool allowed = AllowByRate(c, MsgType::Ping);
+  CloseOverflowed();
+  return allowed && !c.closing;
+}
+
+void ServerCore::SendFrame(ConnId id, std::string frame) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  Send(*it->second, std::make_shared<const std::string>(std::move(frame)), MsgType::Pong, 0);
+  CloseOverflowed();
+}
+
+void ServerCore::CloseConnection(ConnId id, CloseCode code, const std::string& reason) {
+  auto it = conns_.find(id);
+  if (it != conns_.end()) Close(*it->second, code, reason);
+}
+
 // A bucket of `burstMessages`, refilled at `messagesPerSecond`. Above the rate, state and voice
 // are dropped first; other messages may take the bucket as far below zero as one more burst.
 // A connection that empties the bucket and does not let it refill to half within `floodCloseMs`

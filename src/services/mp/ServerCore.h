@@ -71,6 +71,14 @@ class ServerCore {
   // Closes every connection with a cause (server shutdown).
   void CloseAll(CloseCode code, const std::string& reason);
 
+  // Frames of another service sharing the connection (the cloud's). `Admit` counts one received
+  // message as heard and against the connection's rate; false when it is to be dropped (unknown or
+  // closing connection, over the rate). `SendFrame` queues a whole encoded frame behind the
+  // connection's others, under the same outbound bounds. `CloseConnection` closes with a cause.
+  bool Admit(ConnId id);
+  void SendFrame(ConnId id, std::string frame);
+  void CloseConnection(ConnId id, CloseCode code, const std::string& reason);
+
   // Connections that have frames waiting (each listed once until drained).
   std::vector<ConnId> TakeReady();
   // Appends up to `maxBytes` of the connection's queued frames to `out` (whole frames; at least

@@ -8,6 +8,7 @@
 #include <asio/ssl.hpp>
 
 #include "engine/core/Log.h"
+#include "services/mp/ServiceRouter.h"
 
 namespace vantor::services::mp {
 
@@ -39,6 +40,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
         tick(io),
         signals(io),
         core(options.limits),
+        router(core, options.cloud),
         tickMs(options.tickMs) {}
 
   asio::io_context io;
@@ -47,7 +49,9 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   asio::steady_timer tick;
   asio::signal_set signals;
   ServerCore core;
+  ServiceRouter router;
   int64_t tickMs;
+  std::atomic<bool> cloudWake{false};  // a pass over the cloud's replies is already posted
   ConnId nextId = 0;
   std::unordered_map<ConnId, std::shared_ptr<Session>> sessions;
   bool stopping = false;
@@ -82,7 +86,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
           session->timer.cancel();
           if (ec || session->closed) return self->Drop(session);
           session->live = true;
-          self->core.Connect(session->id);
+          self->router.Connect(session->id);
           self->Read(session);
           self->Flush();
         });
@@ -103,7 +107,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
               break;
             }
             if (body.empty()) break;
-            self->core.Receive(session->id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
+            self->router.Receive(session->id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
           }
           self->Flush();
           if (!session->closed) self->Read(session);
@@ -111,6 +115,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   }
 
   void Flush() {
+    router.TakeCloudReplies();
     for (ConnId id : core.TakeReady()) {
       auto it = sessions.find(id);
       if (it == sessions.end()) {
@@ -149,7 +154,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     session->stream.lowest_layer().close(ignored);
     sessions.erase(session->id);
     if (session->live) {
-      core.Disconnected(session->id);
+      router.Disconnected(session->id);
       Flush();
     }
   }
@@ -169,9 +174,19 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     });
   }
 
+  // The cloud's worker made replies: take them on the IO thread (one pass queued at a time).
+  void WakeForCloud() {
+    if (cloudWake.exchange(true)) return;
+    asio::post(io, [self = shared_from_this()] {
+      self->cloudWake = false;
+      self->Flush();
+    });
+  }
+
   void Shutdown(const std::string& reason) {
     if (stopping) return;
     stopping = true;
+    if (router.cloud()) router.cloud()->SetReplyHandler({});
     asio::error_code ignored;
     acceptor.close(ignored);
     signals.cancel(ignored);
@@ -223,6 +238,11 @@ bool TlsServer::Start(std::string& error) {
     return false;
   }
   port_ = impl_->acceptor.local_endpoint().port();
+  if (options_.cloud) {
+    options_.cloud->SetReplyHandler([weak = std::weak_ptr<Impl>(impl_)] {
+      if (auto impl = weak.lock()) impl->WakeForCloud();
+    });
+  }
   impl_->Accept();
   impl_->Tick();
   return true;

@@ -1,5 +1,6 @@
 #pragma once
-// The multiplayer server's TCP front over TLS: one IO thread runs the ServerCore, reads each
+// The service server's TCP front over TLS: one IO thread runs the ServerCore (and hands cloud
+// messages to the cloud core, whose replies wake the thread from its worker), reads each
 // connection in 64 KiB chunks and splits them into frames, and writes each connection's queued
 // frames in one gathered write at a time (which is what lets the core see a slow receiver and
 // apply its back-pressure). Every socket has TCP_NODELAY.
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "services/cloud/CloudCore.h"
 #include "services/mp/ServerCore.h"
 
 namespace vantor::services::mp {
@@ -23,6 +25,8 @@ class TlsServer {
     std::string keyFile;
     ServerLimits limits;
     int64_t tickMs = 50;
+    // The cloud service; none: its requests are answered "unavailable".
+    std::shared_ptr<cloud::CloudCore> cloud;
   };
 
   explicit TlsServer(Options options);
