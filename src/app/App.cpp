@@ -214,7 +214,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     remote = std::make_unique<services::mp::RemoteClient>(std::make_unique<services::mp::ServiceClient>(
         std::make_unique<services::mp::TlsTransport>(netThread, link), client));
     services::mp::Install(remote.get());
-    runtime.GetSystem<services::mp::ServicePump>().client = &remote->service();
+    runtime.GetSystem<services::mp::ServicePump>().Attach(*remote);
     cloud = std::make_unique<services::cloud::CloudClient>(
         std::make_unique<services::mp::TlsTransport>(netThread, link), cloudOptions);
     engine::Log::Info("Online through the server at " + options.server);

@@ -49,6 +49,8 @@ void LevelChanger::FadeToLevel(int levelIndex) {
         state->howToPlayShowed = true;
     }
   }
+  // Room messages wait from here until the new scene is up (the fade takes a second).
+  runtime().GetSystem<engine::SceneManager>().AnnounceChange(levelToLoad);
   if (animator) animator->SetTrigger("FadeOut");
   StartRoutine(FadeOut());
 }

@@ -421,22 +421,40 @@ TEST(ServiceClientTimeouts, SilenceAndSlowConnectsEndTheConnection) {
   }
 }
 
-TEST(EmbeddedServer, ASilentPlayerLeavesTheRoomAfterTenSeconds) {
+// Two clients in one room of an in-process server, everything on one stepped clock.
+struct SteppedRoom {
+  explicit SteppedRoom(const std::string& room) {
+    a.Connect();
+    b.Connect();
+    Pump();
+    a.CreateRoom(room, {});
+    Pump();
+    b.JoinRoom(room);
+    Pump();
+  }
+  void Pump() {
+    for (int i = 0; i < 3; ++i) {
+      a.Pump();
+      b.Pump();
+    }
+  }
+  ServiceClient::Options Options() {
+    ServiceClient::Options options;
+    options.clock = [this] { return now; };
+    return options;
+  }
   int64_t now = 0;
-  auto server = std::make_shared<EmbeddedServer>(testing::SuiteLimits(), [&now] { return now; });
-  ServiceClient::Options options;
-  options.clock = [&now] { return now; };
-  ServiceClient a(std::make_unique<EmbeddedTransport>(server), options);
-  ServiceClient b(std::make_unique<EmbeddedTransport>(server), options);
-  a.Connect();
-  b.Connect();
-  a.Pump();
-  b.Pump();
-  a.CreateRoom("5000", {});
-  a.Pump();
-  b.JoinRoom("5000");
-  b.Pump();
-  a.Pump();
+  std::shared_ptr<EmbeddedServer> server =
+      std::make_shared<EmbeddedServer>(testing::SuiteLimits(), [this] { return now; });
+  ServiceClient a{std::make_unique<EmbeddedTransport>(server), Options()};
+  ServiceClient b{std::make_unique<EmbeddedTransport>(server), Options()};
+};
+
+TEST(EmbeddedServer, ASilentPlayerLeavesTheRoomAfterTenSeconds) {
+  SteppedRoom room("5000");
+  int64_t& now = room.now;
+  ServiceClient& a = room.a;
+  ServiceClient& b = room.b;
   ASSERT_EQ(a.Players().size(), 2u);
   const int64_t bolt = b.AllocateViewId();
   b.Instantiate(bolt, "VantorPrefabs/Bolt", {}, {0, 0, 0, 1});
@@ -463,6 +481,27 @@ TEST(EmbeddedServer, ASilentPlayerLeavesTheRoomAfterTenSeconds) {
   b.disconnected.AddListener([&](DisconnectCause c, const std::string&) { causes.push_back(c); });
   b.Pump();
   EXPECT_EQ(causes, std::vector{DisconnectCause::ClosedByServer});
+}
+
+TEST(EmbeddedServer, ASceneHoldWhoseSceneNeverComesEndsAfterThirtySeconds) {
+  SteppedRoom room("5100");
+  ServiceClient& a = room.a;
+  ServiceClient& b = room.b;
+  ASSERT_TRUE(b.InRoom());
+  std::vector<std::string> got;
+  b.callReceived.AddListener([&](const IncomingCall& call) { got.push_back(call.method); });
+  b.HoldForScene();
+  a.Call(1, "StartBattle", CallTarget::Others);
+  for (int second = 1; second < 30; ++second) {
+    room.now += 1000;
+    room.Pump();
+  }
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(b.Holding());
+  room.now += 1000;
+  room.Pump();
+  EXPECT_FALSE(b.Holding());
+  EXPECT_EQ(got, std::vector<std::string>{"StartBattle"});
 }
 
 }  // namespace

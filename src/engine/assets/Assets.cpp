@@ -483,6 +483,11 @@ Object* Assets::Instantiate(const TemplateRef& t, Transform* parent) {
 
 Object* Assets::Instantiate(const TemplateRef& t, const Vector3& position, const Quaternion& rotation,
                             Transform* parent) {
+  return InstantiateWith(t, position, rotation, parent, {});
+}
+
+Object* Assets::InstantiateWith(const TemplateRef& t, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent, const std::function<void(Object&)>& prepare) {
   Runtime& runtime = Runtime::Current();
   // Place the root before its callbacks run, as if it had been created there.
   runtime.BeginConstruction();
@@ -490,6 +495,7 @@ Object* Assets::Instantiate(const TemplateRef& t, const Vector3& position, const
   if (obj) {
     obj->transform().SetPosition(position);
     obj->transform().SetRotation(rotation);
+    if (prepare) prepare(*obj);
     runtime.EndConstruction(obj);
   } else {
     runtime.EndConstruction(nullptr);

@@ -65,6 +65,10 @@ class Assets {
   static Object* Instantiate(const TemplateRef& t, Transform* parent = nullptr);
   static Object* Instantiate(const TemplateRef& t, const Vector3& position, const Quaternion& rotation,
                              Transform* parent = nullptr);
+  // As above, with `prepare` run on the new root once every field and reference is set and before
+  // any callback of the tree (a networked object gets its identity this way).
+  static Object* InstantiateWith(const TemplateRef& t, const Vector3& position, const Quaternion& rotation,
+                                 Transform* parent, const std::function<void(Object&)>& prepare);
   // Creates the root objects of a scene description (already validated) in scene `sceneIndex`.
   static std::vector<Object*> InstantiateScene(const nlohmann::json& sceneObjects, int sceneIndex,
                                                const std::string& file);

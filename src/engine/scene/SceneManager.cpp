@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/net/NetworkView.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ bool SceneManager::Read(SceneLoad& load) {
     return false;
   }
   auto errors = Assets::Validate((*scene)["objects"], true, load.file);
+  if (errors.empty()) errors = NetworkView::CheckScene((*scene)["objects"], load.file);
   for (auto& e : errors) Log::Error(e);
   if (!errors.empty()) return false;
   load.objects = std::move((*scene)["objects"]);
@@ -56,7 +58,11 @@ void SceneManager::Activate(SceneLoad& load) {
 bool SceneManager::LoadScene(int index) {
   SceneLoad load;
   load.sceneIndex_ = index;
-  if (!Read(load)) return false;
+  AnnounceChange(index);
+  if (!Read(load)) {
+    loadFailed.Invoke(index);
+    return false;
+  }
   Activate(load);
   return true;
 }
@@ -64,6 +70,7 @@ bool SceneManager::LoadScene(int index) {
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(int index) {
   auto load = std::make_shared<SceneLoad>();
   load->sceneIndex_ = index;
+  AnnounceChange(index);
   if (current_)
     queue_.push_back(load);
   else
@@ -77,6 +84,7 @@ void SceneManager::BeginFrame() {
   if (!load->read_ && !Read(*load)) {
     load->failed_ = true;
     load->done_ = true;
+    loadFailed.Invoke(load->sceneIndex_);
     load->completed.Invoke();
   } else if (load->allowSceneActivation && !load->done_) {
     Activate(*load);

@@ -3,6 +3,8 @@
 // Loading a scene destroys every root object of the scenes before it except the keep-alive ones,
 // then creates the new scene's objects.
 //
+// A scene's network views are checked at load: each needs its own number (NetworkView.h).
+//
 // An asynchronous load reads and checks the file on the frame after the request (progress 0.9),
 // then waits for `allowSceneActivation`; it is done only once the scene is active.
 #include <memory>
@@ -49,8 +51,14 @@ class SceneManager : public System {
   std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
   bool loading() const { return current_ != nullptr || !queue_.empty(); }
 
+  // Announces a scene change that has been accepted and will load `index` (a fade before the
+  // load, for instance); a load asked for announces itself.
+  void AnnounceChange(int index) { changeAccepted.Invoke(index); }
+
+  Event<int> changeAccepted;            // the scene number a change will load
   Event<int> sceneLoaded;               // the new scene's number
   Event<int, int> activeSceneChanged;   // previous and new scene number
+  Event<int> loadFailed;                // the scene number that could not be loaded
 
   void BeginFrame() override;
 

@@ -141,7 +141,12 @@ void ServiceClient::Pump() {
     ping.clientMs = now;
     Send(ping);
   }
-  if (!paused_) ReleaseHeld();
+  if (sceneHold_ && now - sceneHoldSinceMs_ >= options_.sceneHoldLimitMs) {
+    engine::Log::Warning("service: the new scene did not arrive within " +
+                         std::to_string(options_.sceneHoldLimitMs / 1000) + " s; held messages released");
+    sceneHold_ = false;
+  }
+  if (!Holding()) ReleaseHeld();
 }
 
 void ServiceClient::OnPong(const Message& m) {
@@ -192,7 +197,7 @@ void ServiceClient::Handle(Message& m) {
     default: break;
   }
   if (state_ == State::Connecting) return Lost(DisconnectCause::ProtocolError, "message before Welcome");
-  if (paused_ || !held_.empty()) return Hold(std::move(m));
+  if (Holding() || !held_.empty()) return Hold(std::move(m));
   Apply(m);
 }
 
@@ -214,7 +219,7 @@ void ServiceClient::Hold(Message m) {
 }
 
 void ServiceClient::ReleaseHeld() {
-  while (!held_.empty() && !paused_ && state_ != State::Idle) {
+  while (!held_.empty() && !Holding() && state_ != State::Idle) {
     Message m = std::move(held_.front());
     held_.pop_front();
     Apply(m);
@@ -225,6 +230,16 @@ void ServiceClient::PauseDispatch() { paused_ = true; }
 
 void ServiceClient::ResumeDispatch() {
   paused_ = false;
+  ReleaseHeld();
+}
+
+void ServiceClient::HoldForScene() {
+  sceneHold_ = true;
+  sceneHoldSinceMs_ = Now();
+}
+
+void ServiceClient::EndSceneHold() {
+  sceneHold_ = false;
   ReleaseHeld();
 }
 

@@ -62,6 +62,8 @@ class ServiceClient {
     int64_t silenceMs = 10000;
     int64_t pingPeriodMs = 1000;
     size_t holdLimit = 10000;
+    // A scene hold whose scene never arrives ends after this long.
+    int64_t sceneHoldLimitMs = 30000;
     Clock clock;  // the steady clock when empty
   };
 
@@ -128,9 +130,16 @@ class ServiceClient {
   const std::map<int64_t, NetObject>& Objects() const { return objects_; }
 
   // --- dispatch hold ---
+  // The explicit hold.
   void PauseDispatch();
   void ResumeDispatch();
   bool DispatchPaused() const { return paused_; }
+  // The hold of a scene change: from the accepted change until the game ends it (the new scene
+  // has had its first frame, or the load failed), at most sceneHoldLimitMs.
+  void HoldForScene();
+  void EndSceneHold();
+  // Either hold is on.
+  bool Holding() const { return paused_ || sceneHold_; }
   size_t HeldCount() const { return held_.size(); }
 
   // --- callbacks (raised during Pump, on the main thread) ---
@@ -205,6 +214,8 @@ class ServiceClient {
   double smoothedRtt_ = 0;
 
   bool paused_ = false;
+  bool sceneHold_ = false;
+  int64_t sceneHoldSinceMs_ = 0;
   std::deque<Message> held_;
   int32_t currentSender_ = 0;
 };
