@@ -15,13 +15,17 @@
 #include <CLI/CLI.hpp>
 
 #include "core/Scenes.h"
+#include "core/CharactersManager.h"
 #include "cpu/CpuVsCpu.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
+#include "engine/net/NetworkInterfaces.h"
 #include "engine/net/NetworkThread.h"
+#include "lan/LanBot.h"
+#include "lan/LanMessages.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/app/Application.h"
 #include "frontend/CloudRules.h"
@@ -46,6 +50,12 @@ struct Options {
   std::vector<std::string> clicks;
   std::vector<std::string> shots;
   bool cpuVsCpu = false;
+  bool realtime = false;
+  std::string lanAddress;
+  std::string lanBot;  // "host" or "guest"
+  std::string lanRoom = "LAN room";
+  std::string lanPassword;
+  std::string lanCharacter = "Sora";
   std::string server;    // HOST:PORT of a vantor-server
   std::string serverCa;  // the certificate file that server must verify against
 };
@@ -125,6 +135,22 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
                "Developer option: the computer plays both fighters of a battle. Opens the battle scene (5) "
                "in single-player mode; valid without --scene or with --scene 5. Prints the countdown, "
                "every fall, the end and the reward on standard output and exits when the battle ends");
+  cli.add_flag("--realtime", options.realtime,
+               "Developer option: a headless run bounded by --frames or --seconds goes at 60 frames a second "
+               "and its real seconds follow the system's steady clock (for runs of two processes that talk to "
+               "each other); prints \"lan: clock origin NS\", the steady-clock time of its zero");
+  cli.add_option("--lan-address", options.lanAddress,
+                 "Developer option: the own IPv4 address of LAN play; the LAN sockets bind to it")
+      ->check(CLI::Validator([](std::string& t) { return IsDottedQuad(t) ? "" : "expected an IPv4 address"; }, "A.B.C.D"));
+  cli.add_option("--lan-bot", options.lanBot,
+                 "Developer option: play one side of a LAN match through the menus (implies --realtime), "
+                 "print one \"lan: \" line per event and quit once the battle scene is reached")
+      ->check(CLI::IsMember({"host", "guest"}));
+  cli.add_option("--lan-room", options.lanRoom, "The LAN bot's room name (default \"LAN room\")");
+  cli.add_option("--lan-password", options.lanPassword, "The LAN bot's room password (default none)");
+  cli.add_option("--lan-character", options.lanCharacter, "The LAN bot's fighter (default Sora)")
+      ->check(CLI::Validator([](std::string& t) { return CharactersManager::IsRosterName(t) ? "" : "not a fighter of the roster"; },
+                             "FIGHTER"));
   auto* serverOpt = cli.add_option("--server", options.server,
                  "Play online through the vantor-server at HOST:PORT (over TLS)")
       ->check(CLI::Validator(
@@ -153,6 +179,13 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
               << cli.help();
     return 2;
   }
+
+  if (!options.lanBot.empty() && options.cpuVsCpu) {
+    std::cerr << "vantor: --lan-bot and --cpu-vs-cpu exclude each other\n";
+    return 2;
+  }
+  if (!options.lanBot.empty()) options.realtime = true;
+  if (!options.lanAddress.empty()) engine::net::SetOwnAddressOverride(options.lanAddress);
 
   // A battle of the computer against itself is a practice run: without --data-dir it plays on a
   // fresh data folder of its own, so the player's record and settings never see its reward.
@@ -240,30 +273,53 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   } else if (options.scene && *options.scene != 0 && !scenes.LoadScene(*options.scene)) {
     return 1;
   }
+  engine::Ref<LanBot> lanBot;
+  if (!options.lanBot.empty())
+    lanBot = LanBot::Start(runtime,
+                           {.host = options.lanBot == "host", .room = options.lanRoom, .password = options.lanPassword,
+                            .character = options.lanCharacter},
+                           &std::cout);
 
   if (frontEnd) {
     int status = frontEnd->Run(runtime);
     runtime.Quit();
     engine::net::NetworkThread::Shutdown();
     if (status == 0 && cpuBattle && cpuBattle->failed()) status = 1;
+    if (status == 0 && lanBot && lanBot->failed()) status = 1;
     return status;
   }
 
-  // A bounded run, and a CPU battle that ends by itself, go as fast as the frames allow.
-  const bool bounded = options.frames || options.seconds || options.cpuVsCpu;
-  auto next = std::chrono::steady_clock::now();
+  // A bounded run, and a CPU battle that ends by itself, go as fast as the frames allow, unless
+  // the run is paced in real time.
+  const bool flatOut = (options.frames || options.seconds || options.cpuVsCpu) && !options.realtime;
+  const auto origin = std::chrono::steady_clock::now();
+  if (options.realtime)
+    std::cout << "lan: clock origin "
+              << std::chrono::duration_cast<std::chrono::nanoseconds>(origin.time_since_epoch()).count() << std::endl;
+  auto next = origin;
+  double stepped = 0.0;  // the runtime's real seconds: the sum of the frames stepped
   for (int64_t frame = 0; !runtime.quitRequested(); ++frame) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && runtime.time().unscaledTime >= *options.seconds - kFrameSeconds * 0.5) break;
-    runtime.Step(kFrameSeconds);
-    if (!bounded) {
+    if (options.realtime) {
+      // Each frame lasts what the steady clock says since the last one, so the runtime's real
+      // seconds stay on the steady clock, counted from `origin`.
+      const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+      const float frameSeconds = static_cast<float>(now - stepped);
+      stepped += frameSeconds;
+      runtime.Step(frameSeconds);
+    } else {
+      runtime.Step(kFrameSeconds);
+    }
+    if (!flatOut) {
       next += std::chrono::microseconds(static_cast<int64_t>(kFrameSeconds * 1e6));
       std::this_thread::sleep_until(next);
     }
   }
   runtime.Quit();
   engine::net::NetworkThread::Shutdown();
-  return cpuBattle && cpuBattle->failed() ? 1 : 0;
+  if (cpuBattle && cpuBattle->failed()) return 1;
+  return lanBot && lanBot->failed() ? 1 : 0;
 }
 
 }  // namespace vantor

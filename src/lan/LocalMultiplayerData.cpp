@@ -2,9 +2,25 @@
 
 #include "core/Scenes.h"
 #include "core/SystemManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
+
+engine::Ref<LocalMultiplayerData> LocalMultiplayerData::i;
+
+void LocalMultiplayerData::OnCreated() {
+  if (LocalMultiplayerData* old = i.get(); old && old != this) {
+    engine::Log::Info("LAN object replaced by the new LAN menu's");
+    runtime().Destroy(&old->object().transform().root().object());
+  }
+  i = this;
+}
+
+void LocalMultiplayerData::OnDestroyed() {
+  if (i.get() == this) i.reset();
+}
 
 void LocalMultiplayerData::ChangePlayerType(bool hostType) {
   isHost = hostType;

@@ -9,8 +9,14 @@
 
 namespace vantor {
 
+// One LAN object at a time: a LAN object created while another exists (the LAN menu loaded again
+// while the old one was kept) replaces it, and the old one is destroyed with its links, so that
+// two links never compete for the same ports. The newer one wins because the new scene's controls
+// are bound to it.
 class LocalMultiplayerData : public engine::Component {
  public:
+  static engine::Ref<LocalMultiplayerData> i;
+
   CharacterName HostCharacter = CharacterName::Sora;
   CharacterName GuestCharacter = CharacterName::Sora;
   int stage = 0;
@@ -31,6 +37,9 @@ class LocalMultiplayerData : public engine::Component {
   void SetHostScene(int scene);
   void SetGuestScene(int scene);
   bool PlayersInSameScene() const { return guestScene == hostScene; }
+
+  void OnCreated() override;
+  void OnDestroyed() override;
 
  private:
   void CheckScenes();

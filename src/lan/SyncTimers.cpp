@@ -38,6 +38,7 @@ engine::Routine SyncTimers::MeasureRoutine() {
         engine::Log::Error("[SYNC] No answer from the host; clock synchronisation stopped");
         if (Notifications* notices = Notifications::i.get())
           notices->Log("Could not synchronise with the host", 5.f, "alert");
+        onSyncFailed.Invoke();
         co_return;
       }
       ++tries;

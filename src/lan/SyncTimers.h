@@ -29,6 +29,8 @@ class SyncTimers : public engine::Component {
   float t4_host = 0;
   float timeOffset = 0;
   engine::Event<float> onTimeOffsetCalculated;
+  // The guest's run gave up: an exchange went unanswered kTries times.
+  engine::Event<> onSyncFailed;
   float timerOffsetAvg = 0;
   std::vector<float> offsetSamples;
   int offsetSampleCount = 20;

@@ -23,7 +23,7 @@ void TCPConnection::StartServer(int customPort) {
   CloseConnection();
   std::string error;
   if (customPort < 0 || customPort > 65535) error = "invalid port " + std::to_string(customPort);
-  else if (listener_.Listen(bindAddress, static_cast<uint16_t>(customPort), &error)) {
+  else if (listener_.Listen(engine::net::BindAddressFor(bindAddress), static_cast<uint16_t>(customPort), &error)) {
     engine::Log::Info("TCP Server started on port " + std::to_string(customPort));
     isServer = true;
     return;
@@ -115,7 +115,8 @@ engine::Routine TCPConnection::ConnectRoutine(std::string serverIP, int serverPo
     co_return;
   }
   // The engine's own limit is a safety net; the link's 3 s are counted below in frame time.
-  const std::string local = bindAddress == "0.0.0.0" ? std::string() : bindAddress;
+  const std::string bound = engine::net::BindAddressFor(bindAddress);
+  const std::string local = bound == "0.0.0.0" ? std::string() : bound;
   connect_ = engine::net::TcpConnect::Start(serverIP, static_cast<uint16_t>(serverPort), kConnectTimeout + 1.0, local);
   float timer = 0.f;
   for (;;) {

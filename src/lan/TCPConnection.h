@@ -32,7 +32,8 @@ class TCPConnection : public engine::Component {
   bool isServer = false;
   bool isConnected = false;
   int port = 55555;
-  // The local address the listener and the outgoing connect bind to ("0.0.0.0": any).
+  // The local address the listener and the outgoing connect bind to ("0.0.0.0": any, or the own
+  // address a run was given).
   std::string bindAddress = "0.0.0.0";
 
   engine::Event<const Bytes&> onMessageReceived;

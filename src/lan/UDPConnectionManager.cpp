@@ -11,7 +11,7 @@ void UDPConnectionManager::StartServer(int customPort) {
   if (udpClient_.open()) udpClient_.Close();
   overflowLogged_ = false;
   engine::net::UdpSocket::Options options;
-  options.localAddress = bindAddress;
+  options.localAddress = engine::net::BindAddressFor(bindAddress);
   options.reuseAddress = true;
   options.discardWaiting = true;
   options.queueLimit = kQueueLimit;
@@ -42,7 +42,10 @@ void UDPConnectionManager::OnFrame() {
     overflowLogged_ = true;
     engine::Log::Warning("[UDP] Too many datagrams waiting; the oldest are dropped");
   }
-  if (std::optional<engine::net::Datagram> d = udpClient_.Receive()) onRawDataReceived.Invoke(d->bytes);
+  if (std::optional<engine::net::Datagram> d = udpClient_.Receive()) {
+    lastSender_ = d->sourceAddress;
+    onRawDataReceived.Invoke(d->bytes);
+  }
 }
 
 bool UDPConnectionManager::SetRemote(const std::string& ip, int customPort) {

@@ -22,7 +22,7 @@ class UDPConnectionManager : public engine::Component {
   int port = 55555;
   std::string targetIP;
   std::string lastClientIP;
-  // The local address the socket binds to ("0.0.0.0": any).
+  // The local address the socket binds to ("0.0.0.0": any, or the own address a run was given).
   std::string bindAddress = "0.0.0.0";
 
   engine::Event<const Bytes&> onRawDataReceived;
@@ -46,6 +46,8 @@ class UDPConnectionManager : public engine::Component {
   size_t queuedDatagrams() const { return udpClient_.queued(); }
   // Datagrams received since the socket opened, those the checks dropped included.
   size_t datagramsArrived() const { return udpClient_.arrived(); }
+  // The source address of the datagram being handed out (the last one handed out, after).
+  const std::string& lastSender() const { return lastSender_; }
 
  private:
   // The remote end point, shared with the sender check on the network thread.
@@ -59,6 +61,7 @@ class UDPConnectionManager : public engine::Component {
   engine::net::UdpSocket udpClient_;
   std::shared_ptr<Remote> remoteEndPoint_ = std::make_shared<Remote>();
   bool overflowLogged_ = false;
+  std::string lastSender_;
 };
 
 }  // namespace vantor

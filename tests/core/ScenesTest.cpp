@@ -67,20 +67,40 @@ TEST_F(BootScenes, TheLanMenuSetsTheModeAndRoleAndKeepsItsObjectThroughSelection
   ASSERT_TRUE(link);
   EXPECT_EQ(link->port, 55555);
   EXPECT_EQ(link->localData.get(), lan->GetComponent<LocalMultiplayerData>());
-  ASSERT_TRUE(lan->GetComponent<UDPConnectionManager>());
+  UDPConnectionManager* udp = lan->GetComponent<UDPConnectionManager>();
+  ASSERT_TRUE(udp);
   link->bindAddress = "127.0.0.1";
   link->port = 0;
+  udp->bindAddress = "127.0.0.1";
+  engine::Object* menu = runtime.Find("LanMenu");
+  ASSERT_TRUE(menu);
+  auto tap = [&](const char* path) {
+    engine::Transform* button = menu->transform().Find(path);
+    ASSERT_TRUE(button) << path;
+    button->object().GetComponent<engine::ui::Button>()->Click();
+  };
+  auto shown = [&](const char* panel) { return menu->transform().Find(panel)->object().activeSelf(); };
+  EXPECT_TRUE(shown("Start"));
+  // Each role's button sets the role and opens the UDP endpoint before its panel shows.
   struct RoleCase {
     const char* button;
     PlayerType expected;
     bool isHost;
+    const char* panel;
+    const char* back;
   };
-  for (const RoleCase& c : std::vector<RoleCase>{{"Join", PlayerType::Guest, false}, {"Host", PlayerType::Host, true}}) {
+  for (const RoleCase& c : std::vector<RoleCase>{{"Start/Join", PlayerType::Guest, false, "Searching", "Searching/Back"},
+                                                 {"Start/Host", PlayerType::Host, true, "Create", "Create/Back"}}) {
     SCOPED_TRACE(c.button);
-    runtime.Find(c.button)->GetComponent<engine::ui::Button>()->Click();
+    tap(c.button);
     EXPECT_EQ(SystemManager::i->playerType, c.expected);
     EXPECT_EQ(lan->GetComponent<LocalMultiplayerData>()->isHost, c.isHost);
     EXPECT_EQ(link->isServer, c.isHost);
+    EXPECT_TRUE(udp->open());
+    EXPECT_TRUE(shown(c.panel));
+    EXPECT_FALSE(shown("Start"));
+    tap(c.back);
+    EXPECT_TRUE(shown("Start"));
   }
 
   struct Visit {

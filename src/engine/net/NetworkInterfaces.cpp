@@ -79,4 +79,14 @@ void SetOwnAddressOverride(std::optional<std::string> address) {
   State().ownAddress = std::move(address);
 }
 
+std::optional<std::string> OwnAddressOverride() {
+  std::lock_guard lock(State().mutex);
+  return State().ownAddress;
+}
+
+std::string BindAddressFor(std::string_view wanted) {
+  if (wanted != "0.0.0.0") return std::string(wanted);
+  return OwnAddressOverride().value_or(std::string(wanted));
+}
+
 }  // namespace engine::net

@@ -24,5 +24,9 @@ void SetInterfaceOverride(std::optional<std::vector<NetworkInterface>> interface
 // interface that is up, is not a loopback and has an IPv4 address; `fallback` when there is none.
 std::string OwnIPv4Address(std::string_view fallback);
 void SetOwnAddressOverride(std::optional<std::string> address);
+std::optional<std::string> OwnAddressOverride();
+// The local address a socket that asks for `wanted` binds to: `wanted` itself unless it is the
+// any-address "0.0.0.0", which a run told its own address narrows to that address.
+std::string BindAddressFor(std::string_view wanted);
 
 }  // namespace engine::net

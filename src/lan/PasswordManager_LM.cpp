@@ -1,0 +1,49 @@
+#include "lan/PasswordManager_LM.h"
+
+#include "core/Notifications.h"
+#include "engine/reflect/Reflection.h"
+#include "engine/ui/InputField.h"
+#include "lan/RoomItem.h"
+#include "lan/RoomMessageHandler.h"
+
+namespace vantor {
+
+void PasswordManager_LM::TryToConnect(RoomItem& item) {
+  currentRoomItem = &item;
+  if (item.isLocked) {
+    if (passwordPopup) passwordPopup->SetActive(true);
+    return;
+  }
+  Join();
+}
+
+void PasswordManager_LM::CheckPassword() {
+  RoomItem* item = currentRoomItem.get();
+  if (!item) return;
+  const std::string typed = passwordInputField ? passwordInputField->text() : std::string();
+  if (typed != item->password) {
+    if (Notifications* notices = Notifications::i.get()) notices->Log("Wrong Password", 5.f, "alert");
+    return;
+  }
+  Join();
+  if (passwordPopup) passwordPopup->SetActive(false);
+}
+
+void PasswordManager_LM::ClosePasswordPopup() {
+  if (passwordPopup) passwordPopup->SetActive(false);
+  if (passwordInputField) passwordInputField->SetText("");
+}
+
+void PasswordManager_LM::Join() {
+  if (roomMessageHandler && currentRoomItem) roomMessageHandler->ConnectToHost(currentRoomItem->ip);
+}
+
+ENGINE_REFLECT(PasswordManager_LM) {
+  Field("passwordPopup", &PasswordManager_LM::passwordPopup);
+  Field("passwordInputField", &PasswordManager_LM::passwordInputField);
+  Field("roomMessageHandler", &PasswordManager_LM::roomMessageHandler);
+  Method("CheckPassword", &PasswordManager_LM::CheckPassword);
+  Method("ClosePasswordPopup", &PasswordManager_LM::ClosePasswordPopup);
+}
+
+}  // namespace vantor
