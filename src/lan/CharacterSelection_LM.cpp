@@ -42,10 +42,6 @@ CharacterName StoredCharacter() {
   return CharacterName::Sora;
 }
 
-bool InSelectionScene(engine::Runtime& runtime) {
-  auto* scenes = runtime.FindSystem<engine::SceneManager>();
-  return scenes && scenes->activeSceneIndex() == SceneIndex(Scene::Selection);
-}
 }  // namespace
 
 void CharacterSelection_LM::OnFirstFrame() {
@@ -206,8 +202,9 @@ void CharacterSelection_LM::TryToStartGame(bool fromOpponentMessage) {
 }
 
 void CharacterSelection_LM::OnLinkLost() {
-  // In the LAN menu the room handshake takes the phone back; here the match is over.
-  if (!InSelectionScene(runtime())) return;
+  // In the LAN menu the room handshake takes the phone back; on the selection screen the match is
+  // over.
+  if (!SelectionController::i) return;
   CancelInvoke();
   Notice("Connection lost", "alert");
   if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::StartMenu));

@@ -167,7 +167,11 @@ engine::Routine LanBot::Play() {
     if (!item) co_return Fail("finding the room");
     Report("room \"" + item->roomName + "\" listed from " + item->ip + (item->isLocked ? ", locked" : ", open"));
     const std::string hostAddress = item->ip;
-    Tap(rt, "LanMenu/Rooms/List/" + item->object().name);
+    // The entry's own button (entries of an earlier list may still be on their way out).
+    if (auto* button = item->GetComponent<engine::ui::Button>()) {
+      button->PointerDown();
+      button->PointerUp(true);
+    }
     if (!item->isLocked) {
     } else {
       co_await engine::NextFrame();

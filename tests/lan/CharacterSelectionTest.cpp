@@ -216,5 +216,15 @@ TEST_F(LanSelection, EachRoleIgnoresTheCodeMeantForTheOther) {
   EXPECT_EQ(data->GuestCharacter, CharacterName::Sora);
 }
 
+TEST_F(LanSelection, ALinkLostOnTheSelectionScreenEndsTheMatch) {
+  ConnectAsGuest();
+  BothInSelection();
+  OpenScreen("Sora");
+  peer.Close();
+  ASSERT_TRUE(StepUntil([&] { return LevelChanger::i->levelToLoad == 1 && LoadingScreen::i->loading; }));
+  EXPECT_EQ(Notice(), "Connection lost");
+  EXPECT_FALSE(link->isConnected);
+}
+
 }  // namespace
 }  // namespace vantor::testing
