@@ -45,35 +45,16 @@ CharacterName StoredCharacter() {
 }  // namespace
 
 void CharacterSelection_LM::OnFirstFrame() {
-  engine::Ref<CharacterSelection_LM> self(this);
-  sceneListener_ = runtime().GetSystem<engine::SceneManager>().sceneLoaded.AddListener([self](int scene) {
-    if (self) self->OnSceneLoaded(scene);
-  });
-  if (LocalMultiplayerData* data = localData.get())
-    typeListener_ = data->onPlayerTypeChanged.AddListener([self] {
-      if (self) self->Init();
-    });
+  runtime().GetSystem<engine::SceneManager>().sceneLoaded.AddListener(*this, [this](int scene) { OnSceneLoaded(scene); });
+  if (LocalMultiplayerData* data = localData.get()) data->onPlayerTypeChanged.AddListener(*this, [this] { Init(); });
   if (TCPConnection* link = tcpConnection.get())
-    lostListener_ = link->onConnectionLost.AddListener([self](const std::string&) {
-      if (self) self->OnLinkLost();
-    });
-}
-
-void CharacterSelection_LM::OnDestroyed() {
-  if (auto* scenes = runtime().FindSystem<engine::SceneManager>()) scenes->sceneLoaded.RemoveListener(sceneListener_);
-  if (LocalMultiplayerData* data = localData.get()) data->onPlayerTypeChanged.RemoveListener(typeListener_);
-  if (TCPConnection* link = tcpConnection.get()) {
-    link->onMessageReceived.RemoveListener(messageListener_);
-    link->onConnectionLost.RemoveListener(lostListener_);
-  }
+    link->onConnectionLost.AddListener(*this, [this](const std::string&) { OnLinkLost(); });
 }
 
 void CharacterSelection_LM::Init() {
   TCPConnection* link = tcpConnection.get();
   if (handlerAdded_ || !link) return;
-  messageListener_ = link->onMessageReceived.AddListener([self = engine::Ref<CharacterSelection_LM>(this)](const Bytes& p) {
-    if (self) self->OnMessage(p);
-  });
+  link->onMessageReceived.AddListener(*this, [this](const Bytes& p) { OnMessage(p); });
   handlerAdded_ = true;
 }
 
@@ -85,10 +66,10 @@ void CharacterSelection_LM::OnSceneLoaded(int scene) {
   engine::Log::Info("Ready is false for both");
   SelectionController* screen = SelectionController::i.get();
   if (!screen) return;
-  screen->onStart.AddListener([self = engine::Ref<CharacterSelection_LM>(this)] {
-    if (!self || !self->localData) return;
-    if (self->localData->isHost) self->SetCharacterSelection();
-    else self->SendCharacterSelection();
+  screen->onStart.AddListener(*this, [this] {
+    if (!localData) return;
+    if (localData->isHost) SetCharacterSelection();
+    else SendCharacterSelection();
   });
 }
 

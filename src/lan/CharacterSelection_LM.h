@@ -35,7 +35,6 @@ class CharacterSelection_LM : public engine::Component {
   bool guestReady = false;
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
   void Init();
   // The start button, on the guest and on the host.
@@ -55,10 +54,6 @@ class CharacterSelection_LM : public engine::Component {
   bool PressAccepted(const char* retryMethod);
   void SetButtonLabel(const std::string& text);
 
-  engine::ListenerId sceneListener_ = 0;
-  engine::ListenerId typeListener_ = 0;
-  engine::ListenerId messageListener_ = 0;
-  engine::ListenerId lostListener_ = 0;
   bool handlerAdded_ = false;
 };
 

@@ -15,9 +15,7 @@ namespace vantor {
 
 void JoinRoomManager::InitSearchRooms() {
   if (UDPConnectionManager* udp = udpManager.get(); udp && !listening_) {
-    udpListener_ = udp->onRawDataReceived.AddListener([self = engine::Ref<JoinRoomManager>(this)](const Bytes& data) {
-      if (self) self->HandleIncomingMessage(data);
-    });
+    udpListener_ = udp->onRawDataReceived.AddListener(*this, [this](const Bytes& data) { HandleIncomingMessage(data); });
     listening_ = true;
   }
   SearchRooms();
@@ -93,8 +91,6 @@ void JoinRoomManager::InitRoomList() {
     item->SetRoomName(room.roomName);
   }
 }
-
-void JoinRoomManager::OnDestroyed() { StopListening(); }
 
 ENGINE_REFLECT(JoinRoomManager) {
   Field("udpManager", &JoinRoomManager::udpManager);

@@ -40,8 +40,6 @@ class JoinRoomManager : public engine::Component {
   void RoomsNotFound();
   void InitRoomList();
 
-  void OnDestroyed() override;
-
  private:
   void StopListening();
 

@@ -101,23 +101,13 @@ void LanBot::Fail(const std::string& step) {
 
 void LanBot::OnFirstFrame() { StartRoutine(Play()); }
 
-void LanBot::OnDestroyed() {
-  for (auto& remove : unsubscribe_) remove();
-  unsubscribe_.clear();
-}
-
 void LanBot::ListenForOffset() {
   SyncTimers* sync = LocalMultiplayerData::i ? LocalMultiplayerData::i->GetComponent<SyncTimers>() : nullptr;
   if (!sync || offsetListening_) return;
   offsetListening_ = true;
-  engine::Ref<SyncTimers> ref(sync);
-  engine::ListenerId id = sync->onTimeOffsetCalculated.AddListener([self = engine::Ref<LanBot>(this), ref](float offset) {
-    if (!self || !ref) return;
-    if (self->options_.host) self->Report("clock offset " + Seconds(offset) + " s received");
-    else self->Report("clock offset " + Seconds(offset) + " s from " + std::to_string(ref->offsetSamples.size()) + " samples");
-  });
-  unsubscribe_.push_back([ref, id] {
-    if (ref) ref->onTimeOffsetCalculated.RemoveListener(id);
+  sync->onTimeOffsetCalculated.AddListener(*this, [this, sync](float offset) {
+    if (options_.host) Report("clock offset " + Seconds(offset) + " s received");
+    else Report("clock offset " + Seconds(offset) + " s from " + std::to_string(sync->offsetSamples.size()) + " samples");
   });
 }
 

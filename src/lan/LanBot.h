@@ -39,7 +39,6 @@ class LanBot : public engine::Component {
   bool failed() const { return failed_; }
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
  private:
   engine::Routine Play();
@@ -52,7 +51,6 @@ class LanBot : public engine::Component {
   bool failed_ = false;
   bool offsetListening_ = false;
   int battles_ = 0;
-  std::vector<std::function<void()>> unsubscribe_;
 };
 
 }  // namespace vantor

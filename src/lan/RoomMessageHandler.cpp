@@ -24,44 +24,17 @@ void Notice(const std::string& text) {
 
 void RoomMessageHandler::OnFirstFrame() {
   if (SystemManager* state = SystemManager::i.get()) state->mode = GameMode::LocalMultiplayer;
-  engine::Ref<RoomMessageHandler> self(this);
   if (TCPConnection* link = tcpConnection.get()) {
-    engine::ListenerId message = link->onMessageReceived.AddListener([self](const Bytes& p) {
-      if (self) self->OnMessage(p);
-    });
-    engine::ListenerId connect = link->onConnect.AddListener([self](const std::string& result) {
-      if (self) self->OnConnectResult(result);
-    });
-    engine::ListenerId lost = link->onConnectionLost.AddListener([self](const std::string&) {
-      if (self) self->GiveUp("Connection lost");
-    });
-    unsubscribe_.push_back([link = tcpConnection, message, connect, lost] {
-      if (!link) return;
-      link->onMessageReceived.RemoveListener(message);
-      link->onConnect.RemoveListener(connect);
-      link->onConnectionLost.RemoveListener(lost);
-    });
+    link->onMessageReceived.AddListener(*this, [this](const Bytes& p) { OnMessage(p); });
+    link->onConnect.AddListener(*this, [this](const std::string& result) { OnConnectResult(result); });
+    link->onConnectionLost.AddListener(*this, [this](const std::string&) { GiveUp("Connection lost"); });
   }
   if (SyncTimers* sync = syncTimers.get()) {
-    engine::ListenerId offset = sync->onTimeOffsetCalculated.AddListener([self](float value) {
-      if (self) self->OnOffset(value);
-    });
-    engine::ListenerId failed = sync->onSyncFailed.AddListener([self] {
-      if (self) self->GiveUp("");
-    });
-    unsubscribe_.push_back([sync = syncTimers, offset, failed] {
-      if (!sync) return;
-      sync->onTimeOffsetCalculated.RemoveListener(offset);
-      sync->onSyncFailed.RemoveListener(failed);
-    });
+    sync->onTimeOffsetCalculated.AddListener(*this, [this](float value) { OnOffset(value); });
+    sync->onSyncFailed.AddListener(*this, [this] { GiveUp(""); });
   }
   // The start panel shown again opens the room anew: the host counts only itself.
   if (UI_Manager) UI_Manager->onResetUI.AddListener(*this, [this] { currentPlayers = 1; });
-}
-
-void RoomMessageHandler::OnDestroyed() {
-  for (auto& remove : unsubscribe_) remove();
-  unsubscribe_.clear();
 }
 
 void RoomMessageHandler::ConnectToHost(const std::string& hostIP) {

@@ -7,9 +7,7 @@
 // What the waiting panel offers when a join does not go through: a failed or timed-out connect,
 // a full room, a clock measurement that got no answer and a link lost while waiting each show a
 // notice and take the phone back to the start panel with its links closed.
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -35,7 +33,6 @@ class RoomMessageHandler : public engine::Component {
   engine::Ref<CreateRoomManager> createRoomManager;
 
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
   // Guest: joins the host at `hostIP`.
   void ConnectToHost(const std::string& hostIP);
@@ -55,7 +52,6 @@ class RoomMessageHandler : public engine::Component {
   void GiveUp(const std::string& notice);
   void CloseLinks();
 
-  std::vector<std::function<void()>> unsubscribe_;
   bool connecting_ = false;  // guest: a connect to a host is under way
   bool joinPending_ = false;
 };
