@@ -41,7 +41,15 @@ void LocalMultiplayerData::SetGuestScene(int scene) {
 
 void LocalMultiplayerData::CheckScenes() {
   if (guestScene == hostScene) onPlayersInSameScene.Invoke();
-  if (hostScene == SceneIndex(Scene::Battle) && guestScene == SceneIndex(Scene::Battle)) onPlayersReachBattleScene.Invoke();
+  // Once per meeting in the battle scene: a report of scene 5 repeated while both are there does
+  // not start the battle a second time.
+  const bool inBattle = hostScene == SceneIndex(Scene::Battle) && guestScene == SceneIndex(Scene::Battle);
+  if (inBattle && !battleSceneReported_) {
+    battleSceneReported_ = true;
+    onPlayersReachBattleScene.Invoke();
+  } else if (!inBattle) {
+    battleSceneReported_ = false;
+  }
 }
 
 }  // namespace vantor

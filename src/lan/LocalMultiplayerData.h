@@ -43,6 +43,8 @@ class LocalMultiplayerData : public engine::Component {
 
  private:
   void CheckScenes();
+
+  bool battleSceneReported_ = false;
 };
 
 }  // namespace vantor

@@ -71,5 +71,21 @@ TEST_F(UpdatePlayersSceneTest, HostStoresTheGuestsReportsAndResendsWhenApart) {
   EXPECT_TRUE(ParseShortMessage(*again, NetFastEvent::SceneChange));
 }
 
+TEST_F(UpdatePlayersSceneTest, BothPhonesInTheBattleSceneStartTheBattleOncePerVisit) {
+  ConnectAsHost();
+  Loaded(5);
+  for (int i = 0; i < 2; ++i) PeerSends(EncodeTypedInt(NetFastEvent::SceneChange, 5));
+  ASSERT_TRUE(StepUntil([&] { return link->queuedMessages() == 0 && battle >= 1; }));
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_EQ(battle, 1) << "a repeated report of scene 5";
+  // Playing again: both back to selection, then to the battle once more.
+  Loaded(4);
+  PeerSends(EncodeTypedInt(NetFastEvent::SceneChange, 4));
+  ASSERT_TRUE(StepUntil([&] { return data->guestScene == 4; }));
+  Loaded(5);
+  PeerSends(EncodeTypedInt(NetFastEvent::SceneChange, 5));
+  ASSERT_TRUE(StepUntil([&] { return battle == 2; }));
+}
+
 }  // namespace
 }  // namespace vantor::testing
