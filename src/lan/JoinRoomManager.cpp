@@ -53,6 +53,8 @@ void JoinRoomManager::HandleIncomingMessage(const Bytes& data) {
     room->ip = udp->lastSender();
   }
   roomDataList.push_back(std::move(*room));
+  // A room was heard: the search no longer ends on the no-rooms panel.
+  CancelInvoke("CheckRooms");
   CheckRooms();
 }
 

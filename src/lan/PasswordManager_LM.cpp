@@ -10,6 +10,9 @@ namespace vantor {
 
 void PasswordManager_LM::TryToConnect(RoomItem& item) {
   currentRoomItem = &item;
+  chosenAddress_ = item.ip;
+  chosenPassword_ = item.password;
+  chosen_ = true;
   if (item.isLocked) {
     if (passwordPopup) passwordPopup->SetActive(true);
     return;
@@ -18,10 +21,9 @@ void PasswordManager_LM::TryToConnect(RoomItem& item) {
 }
 
 void PasswordManager_LM::CheckPassword() {
-  RoomItem* item = currentRoomItem.get();
-  if (!item) return;
+  if (!chosen_) return;
   const std::string typed = passwordInputField ? passwordInputField->text() : std::string();
-  if (typed != item->password) {
+  if (typed != chosenPassword_) {
     if (Notifications* notices = Notifications::i.get()) notices->Log("Wrong Password", 5.f, "alert");
     return;
   }
@@ -35,7 +37,7 @@ void PasswordManager_LM::ClosePasswordPopup() {
 }
 
 void PasswordManager_LM::Join() {
-  if (roomMessageHandler && currentRoomItem) roomMessageHandler->ConnectToHost(currentRoomItem->ip);
+  if (roomMessageHandler && chosen_) roomMessageHandler->ConnectToHost(chosenAddress_);
 }
 
 ENGINE_REFLECT(PasswordManager_LM) {

@@ -260,6 +260,38 @@ TEST(CpuVsCpuApp, CommandLineAcceptsTheSwitchOnlyForTheBattleScene) {
   }
 }
 
+// The LAN developer options: checked on the command line; a paced run names its clock origin.
+TEST(LanOptionsApp, TheCommandLineChecksTheLanOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* inOut;
+    const char* inErr;
+  };
+  const std::vector<Case> cases = {
+      {{"--lan-address", "127.0.0"}, 2, "", "expected an IPv4 address"},
+      {{"--lan-bot", "spectator"}, 2, "", "--lan-bot"},
+      {{"--lan-bot", "host", "--lan-character", "Nobody"}, 2, "", "not a fighter of the roster"},
+      {{"--lan-bot", "guest", "--cpu-vs-cpu"}, 2, "", "--lan-bot and --cpu-vs-cpu exclude each other"},
+      {{"--help"}, 0, "--lan-bot", ""},
+      {{"--realtime", "--frames", "3"}, 0, "lan: clock origin ", ""},
+      {{"--frames", "3"}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--headless", "--data-dir", dir.path().string()});
+    const RunResult r = RunVantor(args);
+    const std::string label = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
+    EXPECT_NE(r.out.find(c.inOut), std::string::npos) << label << "\n" << r.out;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << label << "\n" << r.err;
+    if (!*c.inOut) {
+      EXPECT_EQ(r.out.find("lan: "), std::string::npos) << label;
+    }
+  }
+}
+
 // The battle opened by the switch, stepped frame by frame.
 class CpuVsCpuBattle : public BootFixture {
  protected:

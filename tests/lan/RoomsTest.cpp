@@ -268,6 +268,11 @@ TEST_F(LanRooms, ALockedRoomIsJoinedOnlyWithItsExactPassword) {
   EXPECT_EQ(Notice(), "Wrong Password");
   EXPECT_TRUE(Shown("PasswordPopup"));
   EXPECT_FALSE(server.Accept(200).valid());
+  // Another room heard meanwhile rebuilds the list; the choice stays, and so does the list past the
+  // no-rooms delay.
+  join->HandleIncomingMessage(EncodeRoomData({.roomName = "Other", .password = "", .ip = "127.0.0.8"}));
+  runtime.StepSeconds(JoinRoomManager::kNoRoomsSeconds);
+  EXPECT_TRUE(Shown("Rooms"));
 
   Type("PasswordPopup/Password", "7");
   Tap("PasswordPopup/Join");
@@ -309,6 +314,30 @@ TEST_F(LanRooms, AnOffsetWithoutAJoinUnderWayIsIgnored) {
   ASSERT_TRUE(StepUntil([&] { return sync->timerOffsetAvg == 0.25f; }));
   for (int i = 0; i < 5; ++i) Step();
   EXPECT_FALSE(FadedTo(4));
+}
+
+TEST_F(LanRooms, EachSideIgnoresTheJoinMessagesMeantForTheOther) {
+  // The guest is asked to admit someone; it neither answers nor leaves its waiting panel.
+  JoinRawHost();
+  std::optional<Bytes> ask = Receive(host);
+  ASSERT_TRUE(ask && DecodeAddress(*ask, NetFastEvent::JoinRoom));
+  ASSERT_TRUE(host.SendAll(Frame(EncodeAddress(NetFastEvent::JoinRoom, "127.0.0.1"))));
+  EXPECT_FALSE(Receive(host, 300));
+  EXPECT_EQ(rooms->currentPlayers, 1);
+  EXPECT_TRUE(Shown("Waiting"));
+  host.Close();
+  ASSERT_TRUE(StepUntil([&] { return Shown("Start"); }));
+  udp->StartServer(0);
+
+  // The host is told it joined or that its own room is full: nothing happens.
+  OpenRoomWithGuest();
+  ASSERT_TRUE(guest.SendAll(Frame(EncodeAddress(NetFastEvent::RoomJoined, "127.0.0.1"))));
+  ASSERT_TRUE(guest.SendAll(Frame(EncodeAddress(NetFastEvent::RoomFull, "127.0.0.1"))));
+  for (int i = 0; i < 10; ++i) Step();
+  EXPECT_FALSE(rooms->joinPending());
+  EXPECT_TRUE(Shown("Waiting"));
+  EXPECT_TRUE(link->isConnected);
+  EXPECT_TRUE(create->broadCastRoom);
 }
 
 TEST_F(LanRooms, AJoinThatDoesNotGoThroughReturnsToTheStartPanelWithTheLinksClosed) {
