@@ -3,7 +3,6 @@
 #include "core/BattleSettings.h"
 #include "core/CharactersManager.h"
 #include "core/LevelChanger.h"
-#include "core/Notifications.h"
 #include "core/Scenes.h"
 #include "core/TransladeController.h"
 #include "engine/core/Log.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/SelectionController.h"
 #include "frontend/StagesManager.h"
+#include "lan/LanNotice.h"
 #include "lan/LocalMultiplayerData.h"
 #include "lan/TCPConnection.h"
 
@@ -21,10 +21,6 @@ namespace vantor {
 
 namespace {
 constexpr const char* kOpponentCharacter = "OpponentCharacter";
-
-void Notice(const std::string& text, const char* type) {
-  if (Notifications* notices = Notifications::i.get()) notices->Log(text, 5.f, type);
-}
 
 std::string WaitingText() {
   if (TransladeController* texts = TransladeController::i.get())
@@ -83,7 +79,7 @@ bool CharacterSelection_LM::PressAccepted(const char* retryMethod) {
   LocalMultiplayerData* data = localData.get();
   if (!screen || !data) return false;
   if (!CharactersManager::OfferedInLan(screen->actualCharacterName)) {
-    Notice("This character isn\u2019t available in this mode yet. More characters will be added soon.", "info");
+    LanNotice("This character isn\u2019t available in this mode yet. More characters will be added soon.", "info");
     return false;
   }
   SetButtonLabel("Ready!");
@@ -179,7 +175,7 @@ void CharacterSelection_LM::TryToStartGame(bool fromOpponentMessage) {
     engine::Log::Info("Both players ready. Starting game...");
     return;
   }
-  Notice(fromOpponentMessage ? "Your opponent is Ready!" : WaitingText(), "info");
+  LanNotice(fromOpponentMessage ? "Your opponent is Ready!" : WaitingText(), "info");
 }
 
 void CharacterSelection_LM::OnLinkLost() {
@@ -187,7 +183,7 @@ void CharacterSelection_LM::OnLinkLost() {
   // over.
   if (!SelectionController::i) return;
   CancelInvoke();
-  Notice("Connection lost", "alert");
+  LanNotice("Connection lost", "alert");
   if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::StartMenu));
 }
 

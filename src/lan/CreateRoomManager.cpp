@@ -1,20 +1,14 @@
 #include "lan/CreateRoomManager.h"
 
-#include "core/Notifications.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/ui/InputField.h"
 #include "lan/LanMessages.h"
+#include "lan/LanNotice.h"
 #include "lan/LocalMultiplayerManager.h"
 #include "lan/UDPConnectionManager.h"
 
 namespace vantor {
-
-namespace {
-void Notice(const std::string& text) {
-  if (Notifications* notices = Notifications::i.get()) notices->Log(text, 5.f, "alert");
-}
-}  // namespace
 
 std::string CreateRoomManager::Trim(std::string_view text) {
   constexpr std::string_view kSpace = " \t\n\v\f\r";
@@ -34,11 +28,11 @@ size_t CreateRoomManager::CharacterCount(std::string_view text) {
 void CreateRoomManager::Create() {
   const std::string name = Trim(roomNameInput ? roomNameInput->text() : std::string());
   if (name.empty()) {
-    Notice("Room name cannot be empty!");
+    LanNotice("Room name cannot be empty!");
     return;
   }
   if (CharacterCount(name) < kMinNameLength) {
-    Notice("Room name must be at least 3 characters long!");
+    LanNotice("Room name must be at least 3 characters long!");
     return;
   }
   currentRoomName = name;
@@ -70,7 +64,7 @@ engine::Routine CreateRoomManager::Sweep() {
     // to 0.0.0.1-254).
     if (!IsDottedQuad(own) || own == "0.0.0.0") {
       engine::Log::Warning("No local network address: the room is not advertised");
-      Notice("No local network found");
+      LanNotice("No local network found");
       broadCastRoom = false;
       co_return;
     }

@@ -1,8 +1,8 @@
 #include "lan/PasswordManager_LM.h"
 
-#include "core/Notifications.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/ui/InputField.h"
+#include "lan/LanNotice.h"
 #include "lan/RoomItem.h"
 #include "lan/RoomMessageHandler.h"
 
@@ -24,7 +24,7 @@ void PasswordManager_LM::CheckPassword() {
   if (!chosen_) return;
   const std::string typed = passwordInputField ? passwordInputField->text() : std::string();
   if (typed != chosenPassword_) {
-    if (Notifications* notices = Notifications::i.get()) notices->Log("Wrong Password", 5.f, "alert");
+    LanNotice("Wrong Password");
     return;
   }
   Join();

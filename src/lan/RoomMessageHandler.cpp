@@ -1,13 +1,13 @@
 #include "lan/RoomMessageHandler.h"
 
 #include "core/LevelChanger.h"
-#include "core/Notifications.h"
 #include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflection.h"
 #include "lan/CreateRoomManager.h"
 #include "lan/LanMessages.h"
+#include "lan/LanNotice.h"
 #include "lan/LocalMultiplayerData.h"
 #include "lan/LocalMultiplayerManager.h"
 #include "lan/SyncTimers.h"
@@ -15,12 +15,6 @@
 #include "lan/UDPConnectionManager.h"
 
 namespace vantor {
-
-namespace {
-void Notice(const std::string& text) {
-  if (Notifications* notices = Notifications::i.get()) notices->Log(text, 5.f, "alert");
-}
-}  // namespace
 
 void RoomMessageHandler::OnFirstFrame() {
   if (SystemManager* state = SystemManager::i.get()) state->mode = GameMode::LocalMultiplayer;
@@ -108,7 +102,7 @@ void RoomMessageHandler::GiveUp(const std::string& notice) {
   connecting_ = false;
   joinPending_ = false;
   if (SyncTimers* sync = syncTimers.get()) sync->StopAllRoutines();
-  if (!notice.empty()) Notice(notice);
+  if (!notice.empty()) LanNotice(notice);
   CloseLinks();
   if (createRoomManager) createRoomManager->CloseConnection();
   else if (UI_Manager) UI_Manager->ShowStartUI();

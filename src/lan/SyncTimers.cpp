@@ -1,10 +1,10 @@
 #include "lan/SyncTimers.h"
 
-#include "core/Notifications.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflection.h"
 #include "lan/LanMessages.h"
+#include "lan/LanNotice.h"
 #include "lan/LocalMultiplayerData.h"
 #include "lan/TCPConnection.h"
 
@@ -36,8 +36,7 @@ engine::Routine SyncTimers::MeasureRoutine() {
       if (tries == kTries) {
         waitingSampleComplete = false;
         engine::Log::Error("[SYNC] No answer from the host; clock synchronisation stopped");
-        if (Notifications* notices = Notifications::i.get())
-          notices->Log("Could not synchronise with the host", 5.f, "alert");
+        LanNotice("Could not synchronise with the host");
         onSyncFailed.Invoke();
         co_return;
       }
