@@ -6,7 +6,8 @@
 // BM_BattleRooms/200 is the target load: 200 rooms (600 connections), 18 000 messages in and
 // about 36 000 delivered a second. Goal: nothing lost, p99 at most 25 ms. BM_FlatOut sends
 // state as fast as the clients can, with the rate limit lifted, and reports what gets through.
-// Reported: delivered/s, lost, p50_ms, p90_ms, p99_ms, max_ms, cycles/s.
+// Reported: delivered/s, lost, server_dropped (what the server refused or shed), p50_ms, p90_ms,
+// p99_ms, max_ms, cycles/s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,7 +110,8 @@ struct Harness {
   }
 };
 
-// Rooms of three: every client creates or joins its room and puts one object in it.
+// Rooms of three: every client creates or joins its room and puts one object in it, a fighter for
+// the two players and the voice object for the third (a spectator may create nothing else).
 bool SeatRooms(Harness& h, std::vector<std::unique_ptr<ServiceClient>>& clients, int rooms,
                std::vector<int64_t>& views) {
   for (int i = 0; i < rooms * 3; ++i) clients.push_back(h.NewClient(i));
@@ -131,13 +133,17 @@ bool SeatRooms(Harness& h, std::vector<std::unique_ptr<ServiceClient>>& clients,
   }, 30);
   for (auto& c : clients) {
     if (!c->InRoom() || c->Players().size() != 3) return false;
+    const bool spectator = c->Players()[2].actor == c->LocalActor();
     views.push_back(c->AllocateViewId());
-    c->Instantiate(views.back(), "VantorPrefabs/Sora", {0, 0, 0}, {0, 0, 0, 1});
+    c->Instantiate(views.back(), spectator ? "VantorPrefabs/PlayerVoice" : "VantorPrefabs/Sora", {0, 0, 0},
+                   {0, 0, 0, 1});
   }
-  Harness::PumpUntil(clients, [&] {
+  // Every object must be in its room: the state of one the server refused would count as lost.
+  const auto seated = [&] {
     return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->Objects().size() == 3; });
-  }, 30);
-  return true;
+  };
+  Harness::PumpUntil(clients, seated, 30);
+  return seated();
 }
 
 // Starts the server and seats the rooms; false (with the benchmark marked failed) when it cannot.
@@ -237,6 +243,7 @@ void BM_BattleRooms(benchmark::State& state) {
     Harness::PumpUntil(clients, [&] { return h.delivered >= sent; }, 10);
     state.counters["delivered/s"] = h.delivered / elapsed;
     state.counters["lost"] = static_cast<double>(sent > h.delivered ? sent - h.delivered : 0);
+    state.counters["server_dropped"] = static_cast<double>(h.server->Stats().dropped);
     state.counters["p50_ms"] = h.Percentile(0.50);
     state.counters["p90_ms"] = h.Percentile(0.90);
     state.counters["p99_ms"] = h.Percentile(0.99);
