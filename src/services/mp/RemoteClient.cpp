@@ -78,7 +78,7 @@ std::vector<engine::ObservedState*> ObservedOf(const engine::Object& object) {
   return out;
 }
 
-// Whether a copy's sample moved enough (1 mm, 0.1 degree) or changed a value to be worth sending.
+// Whether the owner's new sample moved (1 mm, 0.1 degree) or changed a value since the last one sent.
 bool Changed(const StateSample& before, const StateSample& now) {
   const engine::Vector3 moved = ToVector3(now.position) - ToVector3(before.position);
   if (moved.magnitude() > 0.001f) return true;
