@@ -41,6 +41,8 @@ struct BattleSettings {
   // `fallback` when missing; a value outside 0..2 is the time scale's to judge.
   static int GameSpeed(int fallback = 0);
   static void SetGameSpeed(int speed);
+  // The levels the CPU opponent understands (a menu may offer fewer).
+  static constexpr int kHighestCpuMode = 4;
   static int CpuMode();  // 0 when missing
   static void SetCpuMode(int mode);
   static int Cam();  // 0 when missing

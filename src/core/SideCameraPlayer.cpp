@@ -27,12 +27,13 @@ void SideCameraPlayer::SetShake(bool on) {
 }
 
 void SideCameraPlayer::GoTo(const char* tag) {
-  SetShake(false);
   engine::Object* shot = RigChild(tag);
   if (!shot) {
+    // The camera stays where it is, so its shake stays as it was.
     engine::Log::Warning(std::string("SideCameraPlayer: the rig has no child tagged ") + tag);
     return;
   }
+  SetShake(false);
   transform().SetPositionAndRotation(shot->transform().position(), shot->transform().rotation());
 }
 

@@ -165,6 +165,7 @@ class AI : public engine::Component {
   void FastAttack();
   void FastAttackFloor();
 
+  // Without an opponent it is infinitely far: no close-range move fires at nobody.
   float DistanceFromPlayer() const;
   float DistanceFromCenter() const;
   bool IsCenterOnFront() const;

@@ -1,6 +1,7 @@
 // The CPU's virtual controller: the move primitives with their guards, walking, the timed-move
 // test, the random and element-dependent attack pickers, sensing, and the specials.
 #include <array>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -343,7 +344,7 @@ void AI::EvadeAttackDelay() {
 
 float AI::DistanceFromPlayer() const {
   engine::Object* o = Opponent();
-  if (!o) return 0.f;
+  if (!o) return std::numeric_limits<float>::infinity();
   return engine::Vector3::Distance(transform().position(), o->transform().position());
 }
 

@@ -22,14 +22,25 @@ void CpuMode::ClampActualMode() {
 }
 
 void CpuMode::OnFirstFrame() {
-  actualMode = BattleSettings::CpuMode();
+  const int stored = BattleSettings::CpuMode();
+  actualMode = stored;
+  if (stored > HighestShown() && stored <= BattleSettings::kHighestCpuMode) {
+    // A level the CPU plays though this menu does not offer it: keep it until the player picks.
+    actualMode = std::max(0, HighestShown());
+    ShowMode();
+    return;
+  }
   ChangeMode();
+}
+
+void CpuMode::ShowMode() {
+  if (textMode && actualMode < static_cast<int>(modes.size())) textMode->SetText(modes[static_cast<size_t>(actualMode)]);
 }
 
 void CpuMode::ChangeMode() {
   ClampActualMode();
   BattleSettings::SetCpuMode(actualMode);
-  if (textMode && actualMode < static_cast<int>(modes.size())) textMode->SetText(modes[static_cast<size_t>(actualMode)]);
+  ShowMode();
 }
 
 void CpuMode::NextMode() {

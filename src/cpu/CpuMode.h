@@ -2,8 +2,10 @@
 // The CPU level selector of a menu screen: a text showing the current level's name and two arrow
 // buttons. The chosen level is stored in the setting "CpuMode", which the CPU opponent reads when
 // its battle starts. The selector offers the levels 0 to `maxLv`, no more than it has names for.
-// A stored level outside that range (written by another build, or by hand) is logged and clamped
-// into it before it picks a name.
+// A stored level above that range which the CPU still understands (3 or 4) is kept as it is: the
+// selector shows its highest name and writes the setting only when the player changes the level.
+// A stored level the CPU does not understand (below 0 or above 4) is logged and clamped into the
+// offered range, and the clamped level is stored.
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ class CpuMode : public engine::Component {
  private:
   // `actualMode` brought into 0..HighestShown(); logs when it had to move.
   void ClampActualMode();
+  // Shows the name of `actualMode`.
+  void ShowMode();
 };
 
 }  // namespace vantor

@@ -215,10 +215,10 @@ void UiPainter::DrawElement(SDL_Renderer* renderer, const UiElement& e, const Ca
     }
     if (!image->sprite().empty() && !round && c.a > 0.05f) {
       OutlineRect(renderer, r, Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a), std::max(1.f, 2.f * view.scale));
-      // A large picture shows its sprite's name where the picture would be.
+      // A large picture shows its words (or its sprite's name) where the picture would be.
       if (r.w > 160.f && r.h > 80.f && fill >= 1.f) {
         engine::ui::Text caption;
-        caption.text = image->sprite();
+        caption.text = image->altText.empty() ? image->sprite() : image->altText;
         const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
         caption.color = luminance > 0.5f ? Color(0, 0, 0, 0.35f * c.a) : Color(1, 1, 1, 0.35f * c.a);
         caption.alignment = engine::ui::TextAlignment::MiddleCenter;

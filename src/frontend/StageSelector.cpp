@@ -10,6 +10,11 @@ engine::InstanceHandle<StageSelector> StageSelector::stageSelector;
 
 std::string StageSelector::PicturePath(int stage) { return "Images/Stages/" + std::to_string(stage); }
 
+void StageSelector::ShowStage(engine::ui::Image& image, int stage) {
+  image.SetSprite(PicturePath(stage));
+  image.altText = StagesManager::StageName(stage);
+}
+
 void StageSelector::OnCreated() {
   stageSelector.Take(this);
   ChangeStage();
@@ -27,7 +32,7 @@ void StageSelector::OnDestroyed() {
 
 void StageSelector::ChangeStage() {
   const int stage = StagesManager::i ? StagesManager::i->actualStage : 0;
-  if (stageImage) stageImage->SetSprite(PicturePath(stage));
+  if (stageImage) ShowStage(*stageImage, stage);
 }
 
 void StageSelector::nextStage() {

@@ -1,7 +1,8 @@
 #pragma once
 // The sliding stage panel of character selection: its arrows browse the stage list's entries
 // 0..7 (7 = random) without wrapping round and show the picture of the chosen entry
-// ("Images/Stages/<entry>").
+// ("Images/Stages/<entry>"), with the stage's name as the picture's words where it cannot be
+// drawn.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -25,6 +26,8 @@ class StageSelector : public engine::Component {
 
   // The picture resource of a stage entry.
   static std::string PicturePath(int stage);
+  // Shows entry `stage` in `image`: its picture, and its name as the picture's words.
+  static void ShowStage(engine::ui::Image& image, int stage);
 
   void OnCreated() override;
   void OnFirstFrame() override;

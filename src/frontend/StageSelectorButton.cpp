@@ -21,7 +21,7 @@ void StageSelectorButton::OnDestroyed() {
 
 void StageSelectorButton::ChangeImage() {
   const int stage = StagesManager::i ? StagesManager::i->actualStage : 0;
-  if (image) image->SetSprite(StageSelector::PicturePath(stage));
+  if (image) StageSelector::ShowStage(*image, stage);
 }
 
 void StageSelectorButton::Slide() {

@@ -1,6 +1,7 @@
 #include "frontend/StagesManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,6 +11,14 @@
 namespace vantor {
 
 engine::InstanceHandle<StagesManager> StagesManager::i;
+
+std::string StagesManager::StageName(int stage) {
+  // In the order of the battle scene's stage list.
+  static constexpr const char* kNames[] = {"Meadow", "Harbour", "Canyon", "Volcano", "Sanctuary", "Nightfall", "Grove",
+                                           "Random"};
+  if (stage < 0 || stage >= static_cast<int>(std::size(kNames))) return {};
+  return kNames[stage];
+}
 
 void StagesManager::OnFirstFrame() {
   // A copy still sets up its own lists below; only the handle stays with the first.

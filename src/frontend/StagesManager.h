@@ -3,6 +3,7 @@
 // the entry chosen on the selection screen and the stage it handed out last, and turns 7 into a
 // concrete stage that never repeats the one handed out just before (while more than one stage is
 // playable). Draws use the app's random source, so a seeded run repeats them.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -23,6 +24,9 @@ class StagesManager : public engine::Component {
   int lastStage = 0;
 
   static std::vector<int> DefaultStages() { return {0, 1, 2, 3, 4, 5, 6, 7}; }
+  // The name of an entry as the player reads it: the battle scene's stage of that number, or
+  // "Random" for 7 ("" outside the list).
+  static std::string StageName(int stage);
 
   // 7 becomes a random playable stage other than 7 and, when more than one remains, other than
   // `lastStage`; any other value is returned as it is. Every result becomes `lastStage`.

@@ -83,6 +83,8 @@ std::string OnlineManager::GetOnlineCode() const { return {}; }
 engine::Routine OnlineManager::SetOnlineCode(std::string) { co_return; }
 
 void OnlineManager::CleanConnection() {
+  // Offline there is nothing to disconnect, and the start menu runs this every time it opens.
+  if (!Client().InRoom() && !Client().IsConnected()) return;
   engine::Log::Info("try Disconnect");
   if (Client().InRoom()) LeaveRoom(true);
   if (Client().IsConnected()) DisconnectFromService();

@@ -68,7 +68,8 @@ class OnlineManager : public engine::Component {
   // --- online code and connection ---
   std::string GetOnlineCode() const;
   engine::Routine SetOnlineCode(std::string code);
-  // Leaves the room when in one (kept as inactive), then disconnects when connected.
+  // Leaves the room when in one (kept as inactive), then disconnects when connected; logs "try
+  // Disconnect" first, and does nothing at all without a connection.
   void CleanConnection();
 
   void OnCreated() override;

@@ -289,13 +289,15 @@ TEST_F(SideCameraShots, ASideShotJumpsThereWithoutShakeEasesBackAndStopsASecondA
   ExpectNear(side->transform().position(), stopped);
 }
 
-TEST_F(SideCameraShots, AMissingSidePlaceholderIsReportedAndTheCameraStays) {
+TEST_F(SideCameraShots, AMissingSidePlaceholderIsReportedAndTheCameraStaysAndKeepsShaking) {
   for (engine::Transform* child : rig->transform().children())
     if (child->object().CompareTag(SideCameraPlayer::kRightTag)) runtime.DestroyImmediately(&child->object());
   const Vector3 before = side->transform().position();
+  ASSERT_TRUE(shake->enabled());
   side->GoToRight();
   EXPECT_TRUE(log.Contains("no child tagged RightCamera"));
   ExpectNear(side->transform().position(), before);
+  EXPECT_TRUE(shake->enabled()) << "no side shot was taken, so the shake is not switched off";
 }
 
 // --- first-person parts -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and the specials and the block on the game clock.
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "attacks/AuraController.h"
 #include "core/AnimatorStatesManager.h"
@@ -300,6 +301,17 @@ TEST_F(CpuMoves, WalkingMovesSevenUnitsASecondAlongTheBlendedDirection) {
   Script({1});
   Cpu().Move();
   EXPECT_EQ(moves, Moves{"BasicAtk"}) << "within 2.5 of the opponent the walk attacks";
+}
+
+TEST_F(CpuMoves, WithoutAnOpponentTheWalkNeverAttacks) {
+  Place({0, 0, 0}, {0, 0, 1.f});
+  runtime.DestroyImmediately(player);
+  player = nullptr;
+  EXPECT_EQ(Cpu().DistanceFromPlayer(), std::numeric_limits<float>::infinity());
+  Cpu().direction = 0;
+  for (int k = 0; k < 3; ++k) Cpu().Move();  // an unscripted draw would fail the test
+  EXPECT_TRUE(moves.empty()) << "nobody is within reach";
+  EXPECT_GT(cpu->transform().position().z, 0.f) << "it still walks";
 }
 
 TEST_F(CpuMoves, TheFrameWalksOnlyWhileMovingAndNotStunned) {

@@ -89,15 +89,17 @@ TEST_F(CpuMenus, ThePickerStepsThroughTheListWithoutWrapping) {
   EXPECT_EQ(p.actualCharacter, 11);
 }
 
-TEST_F(CpuMenus, TheLevelSelectorKeepsTheStoredLevelInsideWhatItShows) {
+TEST_F(CpuMenus, TheLevelSelectorShowsWhatItOffersAndKeepsAStoredLevelTheCpuUnderstands) {
   struct Case {
     int stored;
     size_t names;
     int maxLv;
-    int level;
+    int level;   // shown
+    int stays;   // stored afterwards
   };
   const std::vector<Case> cases = {
-      {0, 3, 2, 0}, {2, 3, 2, 2}, {4, 3, 2, 2}, {-3, 3, 2, 0}, {7, 5, 2, 2}, {2, 2, 2, 1}, {3, 0, 2, 0},
+      {0, 3, 2, 0, 0}, {2, 3, 2, 2, 2}, {3, 3, 2, 2, 3}, {4, 3, 2, 2, 4}, {-3, 3, 2, 0, 0},
+      {5, 3, 2, 2, 2}, {7, 5, 2, 2, 2}, {2, 2, 2, 1, 2}, {3, 0, 2, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored) + " names " + std::to_string(c.names));
@@ -106,8 +108,19 @@ TEST_F(CpuMenus, TheLevelSelectorKeepsTheStoredLevelInsideWhatItShows) {
     for (size_t k = 0; k < c.names; ++k) names.push_back("Level " + std::to_string(k));
     CpuMode& s = Selector(names, c.maxLv);
     EXPECT_EQ(s.actualMode, c.level);
-    EXPECT_EQ(engine::Settings::GetInt("CpuMode", -99), c.level);
+    EXPECT_EQ(engine::Settings::GetInt("CpuMode", -99), c.stays);
     EXPECT_EQ(s.textMode->text, c.names ? "Level " + std::to_string(c.level) : "");
+  }
+}
+
+TEST_F(CpuMenus, AKeptLevelIsReplacedOnlyWhenThePlayerPicksOne) {
+  for (const bool up : {true, false}) {
+    SCOPED_TRACE(up ? "next" : "previous");
+    engine::Settings::SetInt("CpuMode", 4);
+    CpuMode& s = Selector({"Easy", "Normal", "Hard"});
+    up ? s.NextMode() : s.PreviousMode();
+    EXPECT_EQ(engine::Settings::GetInt("CpuMode"), up ? 4 : 1) << "at the top, next changes nothing";
+    EXPECT_EQ(s.textMode->text, up ? "Hard" : "Normal");
   }
 }
 

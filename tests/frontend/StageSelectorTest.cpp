@@ -3,8 +3,11 @@
 // button, and once the start button has taken effect the panel no longer opens.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/Notifications.h"
 #include "frontend/SelectionFixture.h"
@@ -25,6 +28,8 @@ class StagePanel : public SelectionFixture {
   }
   std::string PanelPicture() { return At("Selection/StagePanel/Picture")->GetComponent<engine::ui::Image>()->sprite(); }
   std::string ButtonPicture() { return At("Selection/StageButton")->GetComponent<engine::ui::Image>()->sprite(); }
+  std::string PanelWords() { return At("Selection/StagePanel/Picture")->GetComponent<engine::ui::Image>()->altText; }
+  std::string ButtonWords() { return At("Selection/StageButton")->GetComponent<engine::ui::Image>()->altText; }
   // Presses a button, then lets the panel's animator take the trigger.
   void Press(std::string_view path) {
     Click(path);
@@ -36,6 +41,7 @@ class StagePanel : public SelectionFixture {
 TEST_F(StagePanel, BrowsingGoesThroughTheEightEntriesWithoutWrapping) {
   EXPECT_EQ(StateOf("Selection/StagePanel"), "StagePanelHidden");
   EXPECT_EQ(ButtonPicture(), "Images/Stages/0");
+  EXPECT_EQ(ButtonWords(), "Meadow");
   Press("Selection/StageButton");
   EXPECT_EQ(StateOf("Selection/StagePanel"), "StagePanelShown");
 
@@ -52,6 +58,7 @@ TEST_F(StagePanel, BrowsingGoesThroughTheEightEntriesWithoutWrapping) {
     Press(std::string("Selection/StagePanel/") + s.arrow);
     EXPECT_EQ(stages->actualStage, s.stage);
     EXPECT_EQ(PanelPicture(), "Images/Stages/" + std::to_string(s.stage));
+    EXPECT_EQ(PanelWords(), StagesManager::StageName(s.stage));
     EXPECT_EQ(ButtonPicture(), "Images/Stages/0") << "the button changes only on confirming";
   }
 }
@@ -73,6 +80,7 @@ TEST_F(StagePanel, CancelRestoresTheEntryChosenBeforeOpeningAndSelectKeepsTheNew
     EXPECT_EQ(stages->actualStage, c.expected);
     EXPECT_EQ(PanelPicture(), "Images/Stages/" + std::to_string(c.expected));
     EXPECT_EQ(ButtonPicture(), "Images/Stages/" + std::to_string(c.expected));
+    EXPECT_EQ(ButtonWords(), StagesManager::StageName(c.expected));
     stages->actualStage = 2;
     At("Selection/StageButton")->GetComponent<StageSelectorButton>()->ChangeImage();
   }
@@ -85,6 +93,23 @@ TEST_F(StagePanel, AfterTheStartButtonTheButtonOnlyShowsTheRefusal) {
   EXPECT_EQ(StateOf("Selection/StagePanel"), "StagePanelHidden");
   ASSERT_TRUE(Notifications::i);
   EXPECT_EQ(Notifications::i->barText->text, "You can't change stages after getting ready");
+}
+
+// The names the selection screen shows are those of the battle scene's stages, in its order.
+TEST(StageNames, FollowTheBattleScenesStageList) {
+  std::ifstream file(std::string(VANTOR_ASSETS_DIR) + "/scenes/05-battle.json");
+  ASSERT_TRUE(file);
+  const nlohmann::json scene = nlohmann::json::parse(file, nullptr, true, /*ignore_comments=*/true);
+  std::vector<std::string> listed;
+  for (const nlohmann::json& o : scene.at("objects"))
+    if (o.value("name", "") == "StageController")
+      for (const nlohmann::json& path : o.at("components").at(0).at("fields").at("stages"))
+        listed.push_back(path.get<std::string>().substr(std::string("Stages/").size()));
+  ASSERT_EQ(listed.size(), 7u);
+  for (int s = 0; s < 7; ++s) EXPECT_EQ(StagesManager::StageName(s), listed[static_cast<size_t>(s)]) << s;
+  EXPECT_EQ(StagesManager::StageName(StagesManager::kRandomStage), "Random");
+  EXPECT_EQ(StagesManager::StageName(8), "");
+  EXPECT_EQ(StagesManager::StageName(-1), "");
 }
 
 }  // namespace

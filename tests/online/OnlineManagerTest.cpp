@@ -36,12 +36,13 @@ TEST_F(BootOnline, CleanConnectionLeavesTheRoomThenDisconnectsAsApplies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.connected) + std::to_string(c.inRoom));
     client.Reset(c.connected, c.inRoom);
+    const size_t before = log.Count("try Disconnect");
     online->CleanConnection();
     EXPECT_EQ(client.requests, c.expected);
     EXPECT_FALSE(mp::Active().IsConnected());
     EXPECT_FALSE(mp::Active().InRoom());
+    EXPECT_EQ(log.Count("try Disconnect") - before, c.connected ? 1u : 0u) << "logged only when there is a connection";
   }
-  EXPECT_EQ(log.Count("try Disconnect"), 3u);
 }
 
 TEST_F(BootOnline, WithoutARoomThereIsNoRoleAndPropertiesGiveDefaults) {

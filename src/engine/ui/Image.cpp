@@ -47,6 +47,7 @@ ENGINE_REFLECT(Image) {
   Field("color", &Image::color);
   Field("fillMethod", &Image::fillMethod);
   Field("preserveAspect", &Image::preserveAspect);
+  Field("altText", &Image::altText);
   Property<float>(
       "fillAmount", [](const Image& i) { return i.fillAmount(); },
       [](Image& i, float amount, std::string&) {

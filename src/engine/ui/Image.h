@@ -19,6 +19,9 @@ class Image : public Component {
   Color color = Color::white();
   ImageFill fillMethod = ImageFill::None;
   bool preserveAspect = false;
+  // Words that stand for the picture where it cannot be drawn ("" falls back to the sprite's
+  // name).
+  std::string altText;
 
   float fillAmount() const { return fillAmount_; }
   // Clamped to 0..1; a non-finite value is refused (logged, the fill stays).
