@@ -16,6 +16,9 @@ enum class Scene : int {
   FriendBattle = 9,
   Spectator = 10,
   Lan = 11,
+  // The developer room: the early test components side by side. It is kept apart from the
+  // game's numbers so that no "next scene" reaches it; only `--scene 99` opens it.
+  DevRoom = 99,
 };
 
 // The scene's number, as the scene manager and the scene changer take it.

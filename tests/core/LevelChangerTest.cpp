@@ -198,7 +198,7 @@ TEST_F(BootSceneChange, TheCounterRunsTo99BeforeTheSceneChanges) {
 }
 
 TEST_F(BootSceneChange, RequestsForMissingScenesAreRefused) {
-  for (int scene : {-1, 12, 99}) {
+  for (int scene : {-1, 12, 98}) {
     SCOPED_TRACE(scene);
     changer().FadeToLevel(scene);
     EXPECT_FALSE(changing());

@@ -1,4 +1,4 @@
-// The scene assets 0 to 11: each loads cleanly through the scene changer, the boot scene's
+// The scene assets 0 to 11 and the developer room (99): each loads cleanly through the scene changer, the boot scene's
 // objects outlive every load, and the LAN menu sets the LAN mode and role and keeps its LAN
 // object through selection and the battle only.
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@ TEST_F(BootScenes, EverySceneLoadsThroughTheSceneChangerAndTheBootObjectsStay) {
       {0, "boot"},        {1, "startmenu"},    {2, "lobby"},      {3, "howtoplay"},
       {4, "selection"},   {5, "battle"},       {6, "tournament"}, {7, "account"},
       {8, "friends"},     {9, "friendbattle"}, {10, "spectator"}, {11, "lan"},
+      {99, "devroom"},
   };
   for (const SceneEntry& s : table) {
     auto info = engine::Assets::FindScene(s.number);
