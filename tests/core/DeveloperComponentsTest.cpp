@@ -15,6 +15,7 @@
 #include "core/CustomLog.h"
 #include "core/DesktopInputs.h"
 #include "core/Enemy.h"
+#include "core/Global.h"
 #include "core/MobileInputs.h"
 #include "core/MoveWithKeys.h"
 #include "core/NormalMode.h"
@@ -192,6 +193,7 @@ TEST_F(DevComponents, TheKeyMoverStepsAlongItsOwnAxesAndItsButtonsDoNothing) {
 }
 
 TEST_F(DevComponents, TheEnemyMarkerTagsItsObjectAndPutsItOnTheGuestSide) {
+  GlobalClass::Global::TestGlobal();  // the early global hook is there and does nothing
   engine::Object* o = runtime.CreateObject("Target");
   auto* marker = o->AddComponent<Enemy>();
   EXPECT_FALSE(Enemy::enemy) << "not before its first frame";
