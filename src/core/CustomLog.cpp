@@ -6,18 +6,18 @@
 
 namespace vantor {
 
-engine::Ref<CustomLog> CustomLog::i;
+engine::InstanceHandle<CustomLog> CustomLog::i;
 
 void CustomLog::OnFirstFrame() {
   if (i && i.get() != this) {
     runtime().Destroy(&object());
     return;
   }
-  i = this;
+  i.Take(this);
 }
 
 void CustomLog::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 void CustomLog::AddMessage(std::string message) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -12,7 +13,7 @@ namespace vantor {
 
 class CustomLog : public engine::Component {
  public:
-  static engine::Ref<CustomLog> i;
+  static engine::InstanceHandle<CustomLog> i;
 
   engine::Ref<engine::ui::Text> content;
 

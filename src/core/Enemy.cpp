@@ -5,16 +5,16 @@
 
 namespace vantor {
 
-engine::Ref<Enemy> Enemy::enemy;
+engine::InstanceHandle<Enemy> Enemy::enemy;
 
 void Enemy::OnFirstFrame() {
-  enemy = this;
+  enemy.Take(this);
   object().tag = kTag;
   object().layer = kLayer;
 }
 
 void Enemy::OnDestroyed() {
-  if (enemy.get() == this) enemy.reset();
+  enemy.Release(this);
 }
 
 ENGINE_REFLECT(Enemy) {}

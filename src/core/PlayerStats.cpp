@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "core/SingleInstance.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
 
-engine::Ref<PlayerStats> PlayerStats::i;
+engine::InstanceHandle<PlayerStats> PlayerStats::i;
 
 namespace {
 
@@ -16,10 +15,10 @@ int Lose(int value, int loss) { return loss <= 0 ? value : loss >= value ? 0 : v
 
 }  // namespace
 
-void PlayerStats::OnFirstFrame() { ClaimInstance(i, this); }
+void PlayerStats::OnFirstFrame() { i.Claim(this); }
 
 void PlayerStats::OnDestroyed() {
-  if (i.get() == this) i.reset();
+  i.Release(this);
 }
 
 void PlayerStats::RestoreStats() {

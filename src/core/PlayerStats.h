@@ -3,6 +3,7 @@
 // reachable through `i` from its first frame; a later one logs "Instance already exists,
 // destroying object!" and removes itself.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -10,7 +11,7 @@ namespace vantor {
 
 class PlayerStats : public engine::Component {
  public:
-  static engine::Ref<PlayerStats> i;
+  static engine::InstanceHandle<PlayerStats> i;
   static constexpr int kFullStats = 10;
 
   // Shared by every panel, as the single panel's values.
