@@ -204,6 +204,7 @@ void AnimatorStatesManager::OnlineChangeColorIcon(int color, std::string button)
 }
 
 ENGINE_REFLECT(AnimatorStatesManager) {
+  RemoteMethod("OnlineChangeColorIcon", &AnimatorStatesManager::OnlineChangeColorIcon);
   Field("anim", &AnimatorStatesManager::anim);
   Field("LandAtk", &AnimatorStatesManager::LandAtk);
   Field("death", &AnimatorStatesManager::death);

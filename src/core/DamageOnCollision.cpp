@@ -738,6 +738,7 @@ void DamageOnCollision::ResetDamageOnline(int player) {
 }
 
 ENGINE_REFLECT(DamageOnCollision) {
+  RemoteMethod("ShakeCameraOnline", &DamageOnCollision::ShakeCameraOnline);
   Field("Damage", &DamageOnCollision::Damage);
   Field("shieldDamage", &DamageOnCollision::shieldDamage);
   Field("specialCharge", &DamageOnCollision::specialCharge);

@@ -1,5 +1,7 @@
 #include "core/DesktopInputs.h"
 
+#include <algorithm>
+
 #include "core/AnimatorStatesManager.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/Counter.h"
@@ -56,6 +58,9 @@ void DesktopInputs::SetAttack(float a) {
 
 void DesktopInputs::Actions(float x, float z, float a, float j, float s) {
   if (!anim) return;
+  // Another client may call this: its stick stays within the stick's range.
+  x = std::clamp(x, -1.f, 1.f);
+  z = std::clamp(z, -1.f, 1.f);
   Move(x, z);
   SetAttack(a);
   if (s == 1.f && GameController::i) GameController::i->Special();
@@ -89,6 +94,7 @@ void DesktopInputs::OnFrame() {
 }
 
 ENGINE_REFLECT(DesktopInputs) {
+  RemoteMethod("Actions", &DesktopInputs::Actions);
   Field("speed", &DesktopInputs::speed);
   Field("anim", &DesktopInputs::anim);
   Field("horizontal", &DesktopInputs::horizontal);

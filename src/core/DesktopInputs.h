@@ -7,7 +7,8 @@
 // Actions(x, z, a, j, s): "Horizontal" := x, "Vertical" := z; walk by them unless stunned (as
 // touch locomotion does); "Attack" is raised while a is 1 once the countdown has passed "GO!"
 // and cleared otherwise; s = 1 fires the special; "Jump" follows j = 1. Other drivers call
-// Actions with their own values.
+// Actions with their own values, and other clients may call it by name (x and z are clamped to
+// -1..1).
 //
 // The driver shares the player's fighter with the on-screen controls and the touch locomotion:
 // - each frame it does what Actions does, a part at a time: the walk and the direction while its
