@@ -12,6 +12,11 @@
 
 namespace vantor {
 
+bool ConfigAttackLayer::IsWeak(const engine::Object& object) {
+  const auto* config = object.GetComponent<ConfigAttackLayer>();
+  return config && config->playerWeak;
+}
+
 void ConfigAttackLayer::OnCreated() {
   if (!GameController::OnlineBattle() || mp::Active().IsMine(object())) return;
   // A copy another client owns: an attack is created by the client of the fighter it is aimed

@@ -21,6 +21,8 @@ class ConfigAttackLayer : public engine::Component {
   bool playerWeak = false;
 
   void DestroyAttack();
+  // The attack on `object` is weakened (an object without these flags never is).
+  static bool IsWeak(const engine::Object& object);
 
   void OnCreated() override;
 };

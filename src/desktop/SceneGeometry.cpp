@@ -208,6 +208,7 @@ class Builder {
       case engine::PrimitiveShape::Capsule: shown = AddCapsule(o, r.offset, r.size, color); break;
       case engine::PrimitiveShape::Cylinder: shown = AddCylinder(o, r.offset, r.size, color); break;
       case engine::PrimitiveShape::Plane: shown = AddPlane(o, r.offset, r.size, color); break;
+      case engine::PrimitiveShape::Limb: shown = AddLimb(o, r.size, color); break;
       case engine::PrimitiveShape::None: break;
     }
     if (shown) MarkInView(o);
@@ -341,6 +342,11 @@ class Builder {
     const Vector3 b = t.TransformPoint(offset - Vector3(0, halfInner, 0));
     const float r = localRadius * std::max(std::fabs(scale.x), std::fabs(scale.z));
     if (!Finite(a) || !Finite(b) || !std::isfinite(r) || r <= 0.f) return false;
+    return AddCapsuleBetween(a, b, r, color);
+  }
+
+  // A capsule of radius r from a to b (world).
+  bool AddCapsuleBetween(const Vector3& a, const Vector3& b, float r, const Color& color) {
     std::vector<std::pair<Vector2, float>> circles;
     for (const Vector3& w : {a, (a + b) * 0.5f, b}) {
       const Vector3 v = p_.ToView(w);
@@ -349,6 +355,20 @@ class Builder {
     }
     if (circles.empty()) return false;
     return AddRound(circles, color, Depth((a + b) * 0.5f));
+  }
+
+  // A bone drawn as a thin capsule from the object to its first child, so that a bone turned by
+  // a rig or a trail shows where it points.
+  bool AddLimb(const Object& o, const Vector3& size, const Color& color) {
+    const engine::Transform& t = o.transform();
+    const engine::Transform* next = t.GetChild(0);
+    if (!next) return false;
+    const Vector3 a = t.position();
+    const Vector3 b = next->position();
+    const Vector3 scale = t.lossyScale();
+    const float r = 0.5f * std::fabs(size.x) * std::max(std::fabs(scale.x), std::fabs(scale.z));
+    if (!Finite(a) || !Finite(b) || !std::isfinite(r) || r <= 0.f) return false;
+    return AddCapsuleBetween(a, b, r, color);
   }
 
   bool AddCylinder(const Object& o, const Vector3& offset, const Vector3& size, const Color& color) {

@@ -41,6 +41,8 @@ class OfflineModes : public FallsFixture {
     int playerPoints = 0;
     int enemyPoints = 0;
     float reward = 0.f;
+    // The battle clock reached 0 (the results then count their own seconds on the same board).
+    bool clockRanOut = false;
   };
 
   // The real start-up: the boot scene leads to the start menu on its own.
@@ -91,8 +93,10 @@ class OfflineModes : public FallsFixture {
   }
   // Plays on to the results panel; `eachFrame` runs before every frame.
   Battle PlayToResults(double limit, const std::function<void()>& eachFrame = {}) {
+    bool clockRanOut = false;
     const bool ended = StepUntil(
         [&] {
+          if (Score::score && Score::score->time <= 0) clockRanOut = true;
           if (ResultsIn()) return true;
           if (eachFrame) eachFrame();
           return false;
@@ -100,6 +104,7 @@ class OfflineModes : public FallsFixture {
         limit);
     EXPECT_TRUE(ended) << "the battle reached its results";
     Battle b;
+    b.clockRanOut = clockRanOut;
     if (Score::score) {
       b.playerPoints = Score::score->playerPoints;
       b.enemyPoints = Score::score->enemyPoints;
@@ -163,7 +168,7 @@ TEST_F(OfflineModes, SinglePlayerBattleAgainstTheComputerPaysItsCrystalsIntoTheR
   EXPECT_EQ(guest()->name.rfind(engine::Settings::GetString("CharacterCPU"), 0), 0u);
   const Battle b = PlayToResults(kShortTimer + 30.0);
   ASSERT_TRUE(ResultsIn());
-  EXPECT_TRUE(b.enemyPoints == 3 || board().time <= 0) << "decided by falls or by the clock";
+  EXPECT_TRUE(b.enemyPoints == 3 || b.clockRanOut) << "decided by falls or by the clock";
   EXPECT_GE(b.enemyPoints, b.playerPoints) << "an idle player never leads";
   EXPECT_FALSE(GameController::i->practiceMode) << "the CPU played the whole battle";
   EXPECT_EQ(results().crystalsView->text, std::to_string(static_cast<int>(b.reward)));

@@ -25,7 +25,10 @@ the next hit ("weak"), a thaw makes it immune to freezing for a while ("MakeUnfr
 landing after a fall resets the meter ("ResetDamage") and the special ends ("ResetSpecialAtk").
 Attack states charge the special meter when a new attack begins (the "ChargeSpecial" hook).
 Each attack clip creates its attack through the fighter's attack spawner at 0.3 of its length
-(SPAWNS below).
+(SPAWNS below; the Leaf down attack is its branch prison, made by the branch spawner).
+The Leaf machine has one state more, "PrisonExplosion": the owner of a branch prison that holds a
+fighter plays it (BranchPrisonCharController, which only Leaf fighters carry, answers its events:
+the branches pull back with the crush sound, then the crushing attack replaces the prison).
 """
 import json
 import os
@@ -216,10 +219,13 @@ SPAWNS = {
     "RightAttack": ("CreateKickAttack", "Right"),
 }
 SPAWN_AT = 0.3  # of the clip's length
+# Per element: attack state (without the "2") -> spawner operation, where it differs.
+SPAWN_METHODS = {"Leaf": {"DownAttack": "CreateBranchAttack"}}
 
 
 def spawn_event(element, name, length):
     method, kind = SPAWNS[name.rstrip("2")]
+    method = SPAWN_METHODS.get(element, {}).get(name.rstrip("2"), method)
     return event(length * SPAWN_AT, method, "VantorPrefabs/" + element + kind, kind="template")
 
 
@@ -321,6 +327,14 @@ def shared_states():
     return s
 
 
+def element_states(element):
+    if element != "Leaf":
+        return []
+    return [state("PrisonExplosion", 1.0, events=[event(0, "SendAnimation"), drift(0, "stopGo"),
+                                                  event(0.2, "StartBranchCrushAnim"), event(0.5, "CrushAttack")],
+                  hooks=[STUNNED], transitions=[to_movement()])]
+
+
 def any_state():
     return [{"to": t, "conditions": [cond(t, "trigger")], "duration": 0.05}
             for t in ("Death", "Falling", "Freeze")] + \
@@ -384,7 +398,8 @@ def machine(element):
         "layers": [{
             "name": "Base",
             "entry": "Movement",
-            "states": with_powers(element, [movement_state()] + attack_states(element) + shared_states()),
+            "states": with_powers(element, [movement_state()] + attack_states(element) + shared_states() +
+                                  element_states(element)),
             "anyState": any_state(),
         }],
     }

@@ -39,7 +39,7 @@ ATTACKS = {
     "Shadow": {"Basic": (1, 0, "", 0.3, 0.55, 1.8), "Up": (2, 1, "dizzy", 0.26, 0.65, 1.8),
                "Down": (2, 1, "hit2", 0.24, 0.8, 1.8)},
     "Leaf": {"Basic": (1, 0, "", 0.28, 0.55, 1.8), "Up": (2, 1, "hit12", 0.26, 0.65, 1.8),
-             "Down": (2, 1, "poison", 0.22, 0.8, 1.8)},
+             "Down": (2, 1, "branchPrison", 0.22, 0.8, 2.4)},
 }
 KICK = (2, 1, 0.2, 0.7, 1.2)           # Damage, Defense, speed, radius, seconds
 LANDING = (2, 3, "fall3", 2.2, 0.35)   # Damage, Defense, effect, radius, seconds
@@ -67,6 +67,8 @@ def look(element, radius):
 
 
 def attack(name, element, damage, defense, effect, radius, seconds, speed=None, category=""):
+    if name in MOVERS:
+        return moving_attack(name, element, damage, defense, effect, radius, seconds, category)
     description = {"Type": "Attack", "element": element, "Damage": damage, "Defense": defense,
                    "ReleaseBy": "Player"}
     if effect:
@@ -104,8 +106,206 @@ def effect_template(name, color, size, seconds):
     ]}
 
 
-def templates():
+# --- how the attacks move ---------------------------------------------------------------------
+# Each element's attacks fly by its own movers and steer, split and leave things behind by the
+# attack-side spawners: template name -> the components that replace the plain GoForward flight
+# (per-physics-step speeds are distances per 0.02 s of game time).
+def curve(*keys):
+    return [list(k) for k in keys]
+
+
+ROCK_DEPTH = 3.5  # a rock object rises to height 4; its body hangs this far below it
+
+MOVERS = {
+    "AirUp": [component("GoForward", speed=0.3),
+              component("ZigzagController", moveDistance=0.05, switchTime=0.3)],
+    "AirDown": [component("MoveForward", speed=9.0),
+                component("ChangeMoveSpeed", newSpeed=18.0, delay=0.35),
+                component("CreateObject", obj="VantorPrefabs/AirGust", delay=0.3, addPosition=[0, 0, 0.8])],
+    "WaterBasic": [component("MoveWater", speed=0.3, timeToStart=0.1, changeDirectionAtStart=True),
+                   component("SumonOnDestroy", obj="VantorPrefabs/WaterSplash")],
+    "WaterUp": [component("MoveWater", speed=0.26, timeToStart=0.15, positionZ=0.5, changeDirectionAtStart=True),
+                component("SumonByTime", create="VantorPrefabs/WaterWave", time=0.4, attack=True,
+                          ignoreIfWeak=True, ignoreIfCollides=True)],
+    "WaterDown": [component("MoveAttack", speed=0.25, speedFistMove=0.2, timeToStart=0.25,
+                            StartPosition=[0, -1, 0], EndPosition=[0, 1, 1.5], changeDirectionAtStart=True)],
+    "EarthBasic": [component("MoveRock", speed=0.25, sumonSpeed=0.6)],
+    "EarthUp": [component("ChangeStartPosition", up=2.5), component("MoveBigRock", speed=0.25)],
+    "EarthDown": [component("ChangeStartPosition", up=3.0),
+                  component("FallMovement", mode=1, maxSpeed=11.5, duration=0.35, speedCurve=curve((0, -0.5), (1, -1))),
+                  component("GoForward", speed=0.18, delay=0.35),
+                  component("sumonOnCollider", sumon="VantorPrefabs/EarthDust")],
+    "FireBasic": [component("GoForward", speed=0.3), component("Follow", speed=0.5, stopAfter=1.0)],
+    "FireUp": [component("GoForward", speed=0.28), component("Follow", speed=0.4, startFaster=True, startSpeed=3.0,
+                                                               startTime=0.3, stopAfter=1.2)],
+    "FireDown": [component("GoForward", speed=0.24),
+                 component("CreateByTime", creation="VantorPrefabs/FireTrail", delay=0.1, time=0.15)],
+    "LightBasic": [component("MoveLight", speed=0.4, position=0.5, timeToStart=0.1)],
+    "LightUp": [component("GoForward", speed=0.3),
+                component("HomingAttack", delay=0.15, horizontalSpeed=120.0, verticalSpeed=30.0)],
+    "LightDown": [component("GoForward", speed=0.26), component("LockToTarget", delay=0.2),
+                  component("ObjectSpawner", obj="VantorPrefabs/LightSpark", interval=0.12, startDelay=0.1)],
+    "ShadowBasic": [component("GoForward", speed=0.3),
+                    component("ComplexMove", totalDuration=1.2, maxRightSpeed=3.0, maxForwardSpeed=0.0,
+                              maxUpSpeed=0.0, rightCurve=curve((0, 1), (0.5, -1), (1, 0)))],
+    "ShadowUp": [component("GoForward", speed=0.26),
+                 component("ZigzagController", moveDistance=0.06, switchTime=0.25),
+                 component("SumonChildAtk", atkTemplate="VantorPrefabs/ShadowShard", rotationOffset=[0, 25, 0])],
+    # Rises out of the ground under the opposing fighter: its body starts 2 below the object.
+    "ShadowDown": [component("SumonInOpponent"),
+                   component("YMove", time=0.6, force=2.5, curve=curve((0, 0), (1, 1)))],
+    "LeafUp": None,    # the hopping branch (branch_attack)
+    "LeafDown": None,  # the branch prison (branch_prison)
+}
+# Where the body of a moving attack sits relative to its object (default: 1 up).
+BODY_OFFSET = {"ShadowDown": -2.0}
+ROCKS = ("EarthBasic", "EarthUp")
+
+HEADERS_EXTRA = {
+    "AirGust": "AirGust: the second gust an Air down attack leaves after a moment.",
+    "WaterWave": "WaterWave: the second wave a Water up attack leaves behind it.",
+    "WaterSplash": "The splash a Water basic shot leaves where it ends.",
+    "EarthDust": "The dust an Earth rolling rock raises where it touches a fighter or attack.",
+    "FireTrail": "The flames a Fire down attack drops along its way.",
+    "LightSpark": "The sparks a Light down orb sheds while it flies.",
+    "ShadowShard": "ShadowShard: the splinter a Shadow up attack throws off at an angle.",
+    "LeafCrush": "LeafCrush: the crush of a Leaf branch prison that holds a fighter (it removes the prison).",
+}
+
+
+def base_components(element, damage, defense, effect, radius, category="", center=1.0):
+    description = {"Type": "Attack", "element": element, "Damage": damage, "Defense": defense,
+                   "ReleaseBy": "Player"}
+    if effect:
+        description["effect"] = effect
+    if category:
+        description["category"] = category
+    return [
+        component("Description", **description),
+        component("Body", useGravity=False, isKinematic=True),
+        component("SphereVolume", isTrigger=True, center=[0, center, 0], radius=radius),
+        component("AddToAttackManager"),
+        component("ConfigAttackLayer"),
+        component("ChangeRendererMat"),
+    ]
+
+
+def ends(seconds, explode=True):
+    comps = [component("DestroyOnCollision", explotion=EXPLOSION)] if explode else []
+    return comps + [component("DestroyByTime", time=seconds), component("DestroyOnEdge"),
+                    component("DestroyByDeathZone")]
+
+
+def look_at(element, radius, height):
+    parts = look(element, radius)
+    parts[-1]["fields"]["offset"] = [0, height, 0]
+    return parts
+
+
+def moving_attack(name, element, damage, defense, effect, radius, seconds, category):
+    if name == "LeafUp":
+        return branch_attack(name, element, damage, defense, effect, radius, seconds)
+    if name == "LeafDown":
+        return branch_prison(name, element, damage, defense, effect, radius, seconds)
+    if name in ROCKS:
+        comps = base_components(element, damage, defense, effect, radius, category, center=1.0 - ROCK_DEPTH)
+        comps += MOVERS[name] + ends(seconds + 0.8)
+        rock = {"name": "Rock", "position": [0, 1.0 - ROCK_DEPTH, 0], "components": look_at(element, radius, 0)}
+        return {"name": name, "tag": "Attack", "components": comps, "children": [rock]}
+    center = BODY_OFFSET.get(name, 1.0)
+    comps = base_components(element, damage, defense, effect, radius, category, center=center)
+    comps += MOVERS[name]
+    if category == "Fireball":
+        comps.append(component("SummonOnCollision", Create=FIRE_BURST))
+    comps += ends(seconds)
+    comps += look_at(element, radius, center)
+    return {"name": name, "tag": "Attack", "components": comps}
+
+
+def limb(color, thickness=0.14):
+    return component("MeshRenderer", shape="limb", color=color + [1.0], size=[thickness] * 3)
+
+
+def bone_chain(prefix, count, step, color):
+    # Bone 1 inside bone 0 ... : each bone a limb to the next; the last a small bud.
+    node = {"name": "%s%d" % (prefix, count), "position": step,
+            "components": [component("MeshRenderer", shape="sphere", color=color + [1.0], size=[0.2] * 3)]}
+    for n in range(count - 1, 0, -1):
+        node = {"name": "%s%d" % (prefix, n), "position": step, "components": [limb(color)], "children": [node]}
+    return node
+
+
+def branch(tip_name, bones_name, tip_position, path_points, spacing, tip_components, color, bone_count=6):
+    tip = {"name": tip_name, "position": tip_position, "components": tip_components + [
+        component("PathController", limitPositions=path_points, limitDistance=spacing, bones=bones_name)]}
+    chain = {"name": bones_name, "components": [component("BonePath", path=tip_name), limb(color)],
+             "children": [bone_chain(bones_name + "Bone", bone_count, [0, 0, spacing * 2], color)]}
+    return tip, chain
+
+
+def branch_attack(name, element, damage, defense, effect, radius, seconds):
+    """A branch that grows out of the ground toward the opponent: the attack flies straight, its
+    tip hops from side to side above it and the tip's trail bends the branch's body."""
+    color = COLORS[element]
+    comps = base_components(element, damage, defense, effect, radius, center=0.6)
+    comps += [component("MoveForward", speed=11.0),
+              component("BranchPart", size=1.0, speed=1.0, jumpDistance=0.3, path="Tip", move="Tip", branch="Bones"),
+              component("StopMovePath", movePath="Tip")]
+    comps += ends(seconds)
+    tip_parts = [component("MovePath", xSpeed=3.0, ySpeed=1.2, zSpeed=0.0, maxJumps=6,
+                           curve=curve((0, 0), (0.5, 1), (1, 0))),
+                 component("MeshRenderer", shape="sphere", color=color + [1.0], size=[radius * 1.2] * 3)]
+    tip, chain = branch("Tip", "Bones", [0, 0.6, 0], 13, 0.25, tip_parts, color)
+    return {"name": name, "tag": "Attack", "components": comps, "children": [tip, chain]}
+
+
+def branch_prison(name, element, damage, defense, effect, radius, seconds):
+    """Two branches that close around the opponent; a fighter caught is crushed by its owner's
+    "PrisonExplosion" (LeafCrush), any other hit on it ends the prison."""
+    color = COLORS[element]
+    comps = base_components(element, damage, defense, effect, radius, center=1.0)
+    comps += [
+        component("RefHitCharacter"),
+        component("AttackEvents", AttackHit=[
+            {"target": "", "component": "branchPrisonController", "method": "TrapEnemy"},
+            {"target": "", "component": "branchPrisonController", "method": "AddListernerOnEnemyDamage"}]),
+        component("SimpleMove", speed=10.0, dir=[0, 0, 1]),
+        component("RotateSelf"),
+        component("branchPrisonController", hitCharacter="", branch1="Branch1", branch2="Branch2",
+                  branchAnim="", explotionTemplate=EXPLOSION, destroyByTime=seconds),
+        component("BranchPrisonAnim", move="", rotate="", branch1="Branch1", branch2="Branch2", time=2.0,
+                  curve=curve((0, 1), (0.7, 1), (1, 0.1))),
+        component("DestroyOnEdge"), component("DestroyByDeathZone"),
+    ]
+    comps += look(element, radius * 0.6)
+    b1, c1 = branch("Branch1", "Bones1", [-1.3, 0.8, 0.6], 13, 0.25, [], color, 5)
+    b2, c2 = branch("Branch2", "Bones2", [1.3, 0.8, 0.6], 13, 0.25, [], color, 5)
+    return {"name": name, "tag": "Attack", "components": comps, "children": [b1, c1, b2, c2]}
+
+
+def movement_templates():
     out = {}
+    gust = attack("AirGust", "Air", 1, 0, "", 0.45, 1.0, 0.4)
+    # The second gust veers a little to the right after a moment.
+    gust["components"].insert(7, component("TurnAttack", delay=0.15, duration=0.3, speed=0.5, right=True))
+    out["AirGust"] = gust
+    wave = {"name": "WaterWave", "tag": "Attack", "components": base_components("Water", 1, 1, "hit2", 0.6) + [
+        component("MoveWater", speed=0.3, changeDirectionAtStart=False)] + ends(1.2) + look("Water", 0.6)}
+    out["WaterWave"] = wave
+    shard = attack("ShadowShard", "Shadow", 1, 0, "", 0.4, 1.2, 0.32)
+    out["ShadowShard"] = shard
+    crush = {"name": "LeafCrush", "tag": "Attack", "components": base_components("Leaf", 3, 3, "fall3", 1.4) + [
+        component("DestroyWhenCreated")] + ends(0.4, explode=False) + look("Leaf", 1.4)}
+    out["LeafCrush"] = crush
+    out["WaterSplash"] = effect_template("WaterSplash", COLORS["Water"] + [1.0], 0.9, 0.5)
+    out["EarthDust"] = effect_template("EarthDust", COLORS["Earth"] + [1.0], 1.0, 0.6)
+    out["FireTrail"] = effect_template("FireTrail", COLORS["Fire"] + [1.0], 0.5, 0.4)
+    out["LightSpark"] = effect_template("LightSpark", COLORS["Light"] + [1.0], 0.3, 0.3)
+    return out
+
+
+def templates():
+    out = movement_templates()
     for element, kinds in ATTACKS.items():
         for kind, values in kinds.items():
             damage, defense, effect, speed, radius, seconds = values[:6]
@@ -132,6 +332,8 @@ HEADERS = {
 
 
 def header(name):
+    if name in HEADERS_EXTRA:
+        return HEADERS_EXTRA[name]
     if name == "AttackExplosion":
         return "The burst an attack leaves where it breaks."
     if name == "FireBurst":
@@ -152,6 +354,11 @@ def render(t):
     lines.append('  "components": [')
     for i, c in enumerate(t["components"]):
         lines.append("    " + compact(c) + ("," if i + 1 < len(t["components"]) else ""))
+    if "children" in t:
+        lines.append("  ],")
+        lines.append('  "children": [')
+        for i, c in enumerate(t["children"]):
+            lines.append("    " + compact(c) + ("," if i + 1 < len(t["children"]) else ""))
     lines += ["  ]", "}"]
     text = "\n".join(lines) + "\n"
     assert json.loads(text) == t

@@ -278,7 +278,9 @@ void Runtime::DestroyObjectNow(Object& root) {
 
 void Runtime::DestroyImmediately(Object* object) {
   if (!object || !object->alive()) return;
+  ++tearDownDepth_;
   DestroyObjectNow(*object);
+  --tearDownDepth_;
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
 }
 
@@ -286,8 +288,10 @@ void Runtime::DestroyAllImmediately() {
   std::vector<Object*> roots;
   for (auto& o : objects_)
     if (o->alive() && !o->transform_.parent_) roots.push_back(o.get());
+  ++tearDownDepth_;
   for (Object* r : roots)
     if (r->alive()) DestroyObjectNow(*r);
+  --tearDownDepth_;
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
   pendingDestroy_.clear();
 }

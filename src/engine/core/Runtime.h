@@ -85,6 +85,9 @@ class Runtime {
   void Destroy(Component* component);
   // Destroys an object and its children now (scene unloads); callbacks run as in the pass.
   void DestroyImmediately(Object* object);
+  // True while objects are removed at once (a scene unload or the runtime's end), when whatever a
+  // destruction callback would create would outlive its scene.
+  bool tearingDown() const { return tearDownDepth_ > 0; }
   // Destroys everything now, keep-alive objects included (used at shutdown and by tests).
   void DestroyAllImmediately();
   // Objects in creation order (including inactive ones and those pending destruction).
@@ -202,6 +205,7 @@ class Runtime {
   std::vector<std::shared_ptr<DelayedCall>> liveCalls_;  // for IsInvoking and cancel
   uint64_t nextSequence_ = 0;
   std::vector<PendingDestroy> pendingDestroy_;
+  int tearDownDepth_ = 0;
   bool quitRequested_ = false;
   bool firstFramesDue_ = true;
   int constructionDepth_ = 0;

@@ -7,7 +7,7 @@
 
 namespace engine {
 namespace {
-constexpr std::array<const char*, 6> kShapeNames = {"none", "box", "sphere", "capsule", "cylinder", "plane"};
+constexpr std::array<const char*, 7> kShapeNames = {"none", "box", "sphere", "capsule", "cylinder", "plane", "limb"};
 }
 
 std::optional<PrimitiveShape> PrimitiveShapeFromName(std::string_view name) {
@@ -30,7 +30,7 @@ const char* PrimitiveShapeName(PrimitiveShape shape) {
 bool FieldCodec<PrimitiveShape>::Set(PrimitiveShape& f, const nlohmann::json& v, LoadContext&, std::string& error) {
   if (v.is_string()) {
     auto s = PrimitiveShapeFromName(v.get<std::string>());
-    if (!s) return error = "unknown shape '" + v.get<std::string>() + "' (box, sphere, capsule, cylinder, plane)", false;
+    if (!s) return error = "unknown shape '" + v.get<std::string>() + "' (box, sphere, capsule, cylinder, plane, limb)", false;
     return f = *s, true;
   }
   if (v.is_number_integer()) {

@@ -19,7 +19,9 @@
 
 namespace engine {
 
-enum class PrimitiveShape { None, Box, Sphere, Capsule, Cylinder, Plane };
+// Limb: a thin capsule from the object's position to its first child's (a bone drawn to the next
+// bone), `size.x` thick; nothing without a child.
+enum class PrimitiveShape { None, Box, Sphere, Capsule, Cylinder, Plane, Limb };
 
 // "box", "sphere", ... (any case) or the number.
 std::optional<PrimitiveShape> PrimitiveShapeFromName(std::string_view name);
