@@ -1,6 +1,5 @@
 #include "attacks/Follow.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AttacksManager.h"
 #include "core/BattleSceneSingleton.h"
 #include "engine/core/Layers.h"
@@ -9,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
+#include "core/GameController.h"
 
 namespace vantor {
 
@@ -43,7 +44,7 @@ engine::Object* SteeringTarget(int layer) {
 // --- Follow -----------------------------------------------------------------------------------
 
 void Follow::OnFirstFrame() {
-  if (attacknet::OnlineBattle() && !attacknet::IsMine(object())) {
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) {
     SetEnabled(false);
     runtime().Destroy(this);
     return;

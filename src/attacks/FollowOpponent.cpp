@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AttacksManager.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/GuestPlayer.h"
@@ -12,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
+#include "core/GameController.h"
 
 namespace vantor {
 
@@ -53,7 +54,7 @@ void FollowOwner::OnFrame() {
 void ChangeStartPosition::OnCreated() {
   engine::Transform& t = transform();
   t.SetPosition(t.position() + t.right() * right + t.forward() * forward + t.up() * up);
-  if (attacknet::OnlineBattle() && fixOnlinePosition) StartRoutine(ForceOnlineStartPosition(right, forward));
+  if (GameController::OnlineBattle() && fixOnlinePosition) StartRoutine(ForceOnlineStartPosition(right, forward));
 }
 
 engine::Routine ChangeStartPosition::ForceOnlineStartPosition(float rightOffset, float forwardOffset) {

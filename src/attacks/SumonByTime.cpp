@@ -1,6 +1,5 @@
 #include "attacks/SumonByTime.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/ChangeRendererMat.h"
 #include "attacks/ConfigAttackLayer.h"
 #include "core/GameController.h"
@@ -10,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
 
 namespace vantor {
 
@@ -25,11 +25,11 @@ void SumonByTime::Sumon() {
   const engine::Quaternion rotation = copyParentRotation ? t.rotation() : engine::Quaternion::identity();
   if (GameController::IsOutsideStage(t.position(), kStageRadius)) return;
   if (create) {
-    if (!attacknet::Connected()) {
+    if (!mp::Active().IsConnected()) {
       engine::Object* made = engine::Instantiate(create, t.position(), rotation);
       if (made && attack) made->layer = object().layer;
-    } else if (attacknet::IsMine(object())) {
-      if (engine::Object* made = attacknet::Instantiate(create, t.position(), rotation)) made->layer = object().layer;
+    } else if (mp::Active().IsMine(object())) {
+      if (engine::Object* made = mp::Active().Instantiate(create, t.position(), rotation)) made->layer = object().layer;
     }
   }
   if (destroyAfterSumon) runtime().Destroy(&object());

@@ -1,6 +1,5 @@
 #include "attacks/SumonInOpponent.h"
 
-#include "attacks/AttackNetwork.h"
 #include "attacks/AttacksManager.h"
 #include "attacks/GameEvents.h"
 #include "core/Description.h"
@@ -10,6 +9,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
+#include "core/GameController.h"
 
 namespace vantor {
 
@@ -32,7 +33,7 @@ void SumonInOpponent::OnCreated() {
 
 void SumonInOpponent::SumonInOpPos(int AtkID) {
   if (AtkID != object().instanceId()) return;
-  if (attacknet::OnlineBattle() && !attacknet::IsMine(object())) return;
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) return;
   MoveOntoOpponent(*this);
   if (GameEvents* events = GameEvents::i.get()) events->SummonedInOpp(AtkID);
   Unsubscribe();
@@ -57,9 +58,9 @@ void SpawOnOponnent::Spawn() { MoveOntoOpponent(*this); }
 void sumonOnCollider::OnContactEnter(engine::Volume& other) {
   engine::Object& at = other.object();
   if (!at.GetComponent<Description>()) return;
-  if (!attacknet::Connected())
+  if (!mp::Active().IsConnected())
     Sumon(at);
-  else if (attacknet::IsMine(object()))
+  else if (mp::Active().IsMine(object()))
     NetworkSumon(at);
 }
 
@@ -68,7 +69,7 @@ void sumonOnCollider::Sumon(engine::Object& at) {
 }
 
 void sumonOnCollider::NetworkSumon(engine::Object& at) {
-  if (sumon) attacknet::Instantiate(sumon, at.transform().position(), at.transform().rotation());
+  if (sumon) mp::Active().Instantiate(sumon, at.transform().position(), at.transform().rotation());
 }
 
 // --- SumonOnDestroy ---------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "attacks/XMove.h"
 
-#include "attacks/AttackNetwork.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -8,6 +7,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/reflect/CurveCodec.h"
 #include "engine/reflect/Reflection.h"
+#include "services/mp/Client.h"
+#include "core/GameController.h"
 
 namespace vantor {
 
@@ -28,7 +29,7 @@ void CurveAxisMove::OnFrame() {
 // --- jumpSimulator ----------------------------------------------------------------------------
 
 void jumpSimulator::OnFirstFrame() {
-  if (attacknet::OnlineBattle() && !attacknet::IsMine(object())) {
+  if (GameController::OnlineBattle() && !mp::Active().IsMine(object())) {
     SetEnabled(false);
     runtime().Destroy(this);
   }
