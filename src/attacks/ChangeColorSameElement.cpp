@@ -2,6 +2,7 @@
 
 #include "core/Description.h"
 #include "core/GameController.h"
+#include "core/Sides.h"
 #include "engine/core/Object.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/Renderer.h"
@@ -19,14 +20,14 @@ bool FightersShareElement() {
 
 void ChangeColorSameElement::OnFirstFrame() {
   if (!effect || !FightersShareElement()) return;
-  if (object().layer == 8)
+  if (object().layer == kGuestLayer)
     effect->startColor = EnemyColor;
-  else if (object().layer == 9)
+  else if (object().layer == kHostLayer)
     effect->startColor = PlayerColor;
 }
 
 void ChangeMatSameChar::OnFirstFrame() {
-  if (object().layer != 8 || !FightersShareElement()) return;
+  if (object().layer != kGuestLayer || !FightersShareElement()) return;
   if (mesh) mesh->SetSharedMaterial(altMAT);
   if (skinnedMesh) skinnedMesh->SetSharedMaterial(altMAT);
 }

@@ -4,6 +4,7 @@
 #include "attacks/FollowOpponent.h"
 #include "attacks/GoForward.h"
 #include "core/Description.h"
+#include "core/Sides.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -11,8 +12,6 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/CurveCodec.h"
 #include "engine/reflect/Reflection.h"
-#include "core/GuestPlayer.h"
-#include "core/HostPlayer.h"
 
 namespace vantor {
 
@@ -54,11 +53,7 @@ void DropWhenOwnerWeak::OnFirstFrame() { InvokeRepeating("CheckOwner", kCheckPer
 
 void DropWhenOwnerWeak::CheckOwner() {
   // The owner is the guest fighter for an object on layer 8, otherwise the host fighter.
-  engine::Object* owner = nullptr;
-  if (object().layer == 8)
-    owner = GuestPlayer::guestPlayer ? &GuestPlayer::guestPlayer->object() : nullptr;
-  else
-    owner = HostPlayer::hostPlayer ? &HostPlayer::hostPlayer->object() : nullptr;
+  engine::Object* owner = object().layer == kGuestLayer ? GuestFighter() : HostFighter();
   if (!owner) return;
   if (auto* anim = owner->GetComponent<engine::StateMachine>(); anim && anim->GetBool("Weak")) drop = true;
 }

@@ -2,6 +2,7 @@
 
 #include "attacks/AttacksManager.h"
 #include "core/BattleSceneSingleton.h"
+#include "core/GameController.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -9,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflection.h"
 #include "services/mp/Client.h"
-#include "core/GameController.h"
 
 namespace vantor {
 

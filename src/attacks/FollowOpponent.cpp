@@ -4,15 +4,14 @@
 
 #include "attacks/AttacksManager.h"
 #include "core/BattleSceneSingleton.h"
-#include "core/GuestPlayer.h"
-#include "core/HostPlayer.h"
+#include "core/GameController.h"
+#include "core/Sides.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflection.h"
 #include "services/mp/Client.h"
-#include "core/GameController.h"
 
 namespace vantor {
 
@@ -61,10 +60,8 @@ engine::Routine ChangeStartPosition::ForceOnlineStartPosition(float rightOffset,
   float elapsed = 0.f;
   do {
     const engine::Object* caster = nullptr;
-    if (HostPlayer::hostPlayer && object().layer == HostPlayer::hostPlayer->object().layer)
-      caster = &HostPlayer::hostPlayer->object();
-    else if (GuestPlayer::guestPlayer && object().layer == GuestPlayer::guestPlayer->object().layer)
-      caster = &GuestPlayer::guestPlayer->object();
+    for (const engine::Object* side : {HostFighter(), GuestFighter()})
+      if (!caster && side && object().layer == side->layer) caster = side;
     if (caster) {
       const engine::Transform& c = caster->transform();
       transform().SetPosition(c.position() + c.right() * rightOffset + c.forward() * forwardOffset);

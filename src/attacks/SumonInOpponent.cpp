@@ -3,6 +3,7 @@
 #include "attacks/AttacksManager.h"
 #include "attacks/GameEvents.h"
 #include "core/Description.h"
+#include "core/GameController.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
 #include "services/mp/Client.h"
-#include "core/GameController.h"
 
 namespace vantor {
 

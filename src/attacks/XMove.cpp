@@ -1,5 +1,6 @@
 #include "attacks/XMove.h"
 
+#include "core/GameController.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -8,7 +9,6 @@
 #include "engine/reflect/CurveCodec.h"
 #include "engine/reflect/Reflection.h"
 #include "services/mp/Client.h"
-#include "core/GameController.h"
 
 namespace vantor {
 

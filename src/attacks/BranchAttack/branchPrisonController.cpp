@@ -9,6 +9,7 @@
 #include "attacks/RefHitCharacter.h"
 #include "attacks/RotateSelf.h"
 #include "core/GameController.h"
+#include "core/Sides.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
@@ -23,8 +24,6 @@ namespace vantor {
 
 namespace {
 constexpr const char* kPrisonFree = "PrisonFree";
-constexpr int kHostLayer = 9;
-constexpr int kGuestLayer = 8;
 
 bool IsSideLayer(int layer) { return layer == kHostLayer || layer == kGuestLayer; }
 
