@@ -32,6 +32,7 @@ void AttacksManager::Add(engine::Object& attack) {
   AttackList& list = ListOfAttackLayer(attack.layer);
   if (std::find(list.begin(), list.end(), engine::Ref<engine::Object>(&attack)) != list.end()) return;
   list.emplace_back(&attack);
+  onAttackListed.Invoke(attack);
 }
 
 void AttacksManager::Remove(engine::Object& attack, int layer) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 
@@ -40,6 +41,8 @@ class AttacksManager : public engine::Component {
 
   // Enters `attack` in the list of its current layer (once; a second entry is ignored).
   void Add(engine::Object& attack);
+  // Raised with each attack as it is first entered in a list (watchers count the battle's attacks).
+  static inline engine::Event<engine::Object&> onAttackListed;
   // Takes `attack` out of the list of `layer`'s side; an attack not listed there changes nothing.
   void Remove(engine::Object& attack, int layer);
 

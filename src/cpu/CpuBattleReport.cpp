@@ -56,6 +56,12 @@ void CpuBattleReport::Caught(const std::string& fighter, double seconds) {
   Write("prison catches " + fighter + " at " + Seconds(seconds));
 }
 
+void CpuBattleReport::Attacks(const std::string& host, const std::string& hostElement, int hostAttacks,
+                              const std::string& guest, const std::string& guestElement, int guestAttacks) {
+  Write("attacks " + host + " " + hostElement + " " + std::to_string(hostAttacks) + ", " + guest + " " + guestElement +
+        " " + std::to_string(guestAttacks));
+}
+
 void CpuBattleReport::End(const std::optional<std::string>& winner, int hostPoints, int guestPoints,
                           double seconds) {
   Write("end " + (winner ? "winner " + *winner : std::string("draw")) + ", " + Points(hostPoints, guestPoints) +

@@ -36,6 +36,9 @@ class CpuBattleReport {
   void Prison(const std::string& prison, const std::string& what, double seconds);
   // A prison caught `fighter`.
   void Caught(const std::string& fighter, double seconds);
+  // The attacks each side created in the battle, with the fighters' elements.
+  void Attacks(const std::string& host, const std::string& hostElement, int hostAttacks, const std::string& guest,
+               const std::string& guestElement, int guestAttacks);
   // No winner: a draw.
   void End(const std::optional<std::string>& winner, int hostPoints, int guestPoints, double seconds);
   // The battle ended without a results panel: nothing was paid.

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "attacks/AttacksManager.h"
 #include "attacks/GameEvents.h"
 #include "attacks/PrisonController.h"
 #include "attacks/ShieldHooks.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/Counter.h"
+#include "core/Description.h"
 #include "core/DesktopInputs.h"
 #include "core/GameController.h"
 #include "core/GameMode.h"
@@ -132,6 +134,11 @@ void CpuVsCpu::ListenForPowers() {
     if (finished_ || !go_) return;
     report_.Prison(CpuBattleReport::Fighter(o.name, o.layer == kHostLayer), std::string(what), Now() - goAt_);
   });
+  // Each side's attacks from "GO!" on, counted as they enter the battle's attack lists.
+  AttacksManager::onAttackListed.AddListener(*this, [this](engine::Object& o) {
+    if (finished_ || !go_) return;
+    ++(o.layer == kHostLayer ? hostAttacks_ : guestAttacks_);
+  });
   ListenForCatches();
 }
 
@@ -206,6 +213,12 @@ void CpuVsCpu::OnDecided(engine::Object* winner) {
 }
 
 void CpuVsCpu::ReportEnd() {
+  auto element = [](const engine::Ref<engine::Object>& fighter) {
+    const auto* card = fighter ? fighter->GetComponent<Description>() : nullptr;
+    return card ? card->element : std::string("?");
+  };
+  report_.Attacks(CpuBattleReport::Fighter(host_ ? host_->name : "(none)", true), element(host_), hostAttacks_,
+                  CpuBattleReport::Fighter(guest_ ? guest_->name : "(none)", false), element(guest_), guestAttacks_);
   const Score* s = Score::score.get();
   report_.End(winner_, s ? s->playerPoints : 0, s ? s->enemyPoints : 0, go_ ? decidedAt_ - goAt_ : 0.0);
 }

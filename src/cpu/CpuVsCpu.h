@@ -10,10 +10,11 @@
 //
 // The battle runs by its own rules to its end (final fall, draw, or the clock's time-out), and the
 // component reports through a CpuBattleReport: "GO!", every fall, every raised element shield,
-// what the prisons do (closing, catching, opening, bursting), the end and the reward. Once the
-// results have paid the reward the app is asked to quit. If no results panel follows the end
-// within kResultsWait seconds, the end is reported without a reward and the app quits as well; a
-// battle whose fighters do not appear within kSetUpWait seconds is reported as failed.
+// what the prisons do (closing, catching, opening, bursting), each side's attack count, the end
+// and the reward. Once the results have paid the reward the app is asked to quit. If no results
+// panel follows the end within kResultsWait seconds, the end is reported without a reward and the
+// app quits as well; a battle whose fighters do not appear within kSetUpWait seconds is reported
+// as failed.
 #include <optional>
 #include <ostream>
 #include <string>
@@ -80,6 +81,8 @@ class CpuVsCpu : public engine::Component {
   bool resultsListening_ = false;
   bool prisonListening_ = false;
   bool go_ = false;
+  int hostAttacks_ = 0;
+  int guestAttacks_ = 0;
   bool decided_ = false;
   bool finished_ = false;
   bool failed_ = false;

@@ -91,6 +91,7 @@ const std::regex kEnd(
 const std::regex kPower(
     R"(cpu-vs-cpu: (shield \w+\(Clone\) \((host|guest) side\) raised|prison \w+\(Clone\) \((host|guest) side\) (closes|opens|bursts)|prison catches \w+\(Clone\) \((host|guest) side\)) at \d+\.\d\d s)");
 const std::regex kReward(R"(cpu-vs-cpu: reward (\d+) crystals, rank ([A-F]|S), wallet (\d+))");
+const std::regex kAttacks(R"(cpu-vs-cpu: attacks \w+\(Clone\) \(host side\) (\w+) (\d+), \w+\(Clone\) \(guest side\) (\w+) (\d+))");
 
 TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   testsupport::TempDir first, second;
@@ -98,12 +99,19 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_GE(a.lines.size(), 3u) << a.out;
 
-  // Shape: "GO!", the falls in order, the end, the reward; nothing else on standard output.
+  // Shape: "GO!", the falls in order (with the powers), each side's attack count, the end, the
+  // reward; nothing else on standard output.
   std::smatch m;
   EXPECT_TRUE(std::regex_match(a.lines.front(), kGo)) << a.lines.front();
   int hostFalls = 0, guestFalls = 0;
   int shields = 0;
   for (size_t k = 1; k + 2 < a.lines.size(); ++k) {
+    if (k + 3 == a.lines.size()) {
+      ASSERT_TRUE(std::regex_match(a.lines[k], m, kAttacks)) << a.lines[k];
+      EXPECT_GT(std::stoi(m[2]), 0) << "Sora's attacks are counted";
+      EXPECT_GT(std::stoi(m[4]), 0) << "Amon's attacks are counted";
+      continue;
+    }
     if (std::regex_match(a.lines[k], kPower)) {
       shields += a.lines[k].find(" raised at ") != std::string::npos ? 1 : 0;
       continue;
@@ -217,12 +225,21 @@ TEST(CpuVsCpuApp, EveryElementPairingAtTheFullCpuLevelEndsWithShieldsAndPrisons)
     ASSERT_GE(r.lines.size(), 3u) << r.out;
     EXPECT_TRUE(std::regex_match(r.lines.back(), kReward)) << r.lines.back();
     int closes = 0, bursts = 0;
+    // Each side's attacks are counted, with its element, in the line before the end.
+    bool counted = false;
     for (const std::string& line : r.lines) {
+      std::smatch m;
+      if (std::regex_match(line, m, kAttacks)) {
+        counted = true;
+        EXPECT_GT(std::stoi(m[2].str()), 0) << m[1] << " attacks are created: " << line;
+        EXPECT_GT(std::stoi(m[4].str()), 0) << m[3] << " attacks are created: " << line;
+      }
       if (!std::regex_match(line, kPower) && line.find(" raised at ") != std::string::npos) ADD_FAILURE() << line;
       shields += line.find(" raised at ") != std::string::npos ? 1 : 0;
       closes += line.find(") closes at ") != std::string::npos ? 1 : 0;
       bursts += line.find(") bursts at ") != std::string::npos ? 1 : 0;
     }
+    EXPECT_TRUE(counted) << r.out;
     if (p.prisons) {
       EXPECT_GT(closes, 0) << r.out;
       EXPECT_GT(bursts, 0) << r.out;
@@ -355,15 +372,18 @@ TEST_F(CpuVsCpuBattle, BattleWithoutFallsEndsOnTheClockAsADraw) {
   ASSERT_TRUE(StepUntil([&] { return battle->finished(); }, kTimer + 20.0));
 
   const std::vector<std::string>& lines = battle->report().lines();
-  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(lines[1], m, kEnd)) << lines[1];
+  ASSERT_TRUE(std::regex_match(lines[1], m, kAttacks)) << lines[1];
+  EXPECT_EQ(m[2], "0") << "standing CPUs create no attacks";
+  EXPECT_EQ(m[4], "0");
+  ASSERT_TRUE(std::regex_match(lines[2], m, kEnd)) << lines[2];
   EXPECT_EQ(m[1], "draw");
   EXPECT_EQ(m[4], "0");
   EXPECT_EQ(m[5], "0");
   // "Time's Up!" at the clock's end, the decision 4 s later.
-  EXPECT_NEAR(std::stod(m[6]), kTimer + 4.0, 1.5) << lines[1];
-  EXPECT_EQ(lines[2], "cpu-vs-cpu: reward 3 crystals, rank C, wallet 3");
+  EXPECT_NEAR(std::stod(m[6]), kTimer + 4.0, 1.5) << lines[2];
+  EXPECT_EQ(lines[3], "cpu-vs-cpu: reward 3 crystals, rank C, wallet 3");
 }
 
 }  // namespace
