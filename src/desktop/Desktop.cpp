@@ -312,7 +312,8 @@ bool Desktop::SaveScreenshot(engine::Runtime& runtime, const std::string& path) 
       }
   }
   engine::Log::Info("Screenshot saved to " + path + " (" + std::to_string(w) + " x " + std::to_string(h) +
-                    "); in view: " + (inView.empty() ? "nothing" : inView));
+                    "); in view: " + (inView.empty() ? "nothing" : inView) +
+                    "; limbs drawn: " + std::to_string(scene_.last().limbs));
   return true;
 }
 

@@ -208,7 +208,10 @@ class Builder {
       case engine::PrimitiveShape::Capsule: shown = AddCapsule(o, r.offset, r.size, color); break;
       case engine::PrimitiveShape::Cylinder: shown = AddCylinder(o, r.offset, r.size, color); break;
       case engine::PrimitiveShape::Plane: shown = AddPlane(o, r.offset, r.size, color); break;
-      case engine::PrimitiveShape::Limb: shown = AddLimb(o, r.size, color); break;
+      case engine::PrimitiveShape::Limb:
+        shown = AddLimb(o, r.size, color);
+        if (shown) ++out_.limbs;
+        break;
       case engine::PrimitiveShape::None: break;
     }
     if (shown) MarkInView(o);

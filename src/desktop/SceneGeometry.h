@@ -6,8 +6,10 @@
 // Large faces are cut into tiles, so that the sort stays right next to smaller shapes and the
 // floor shows a faint check pattern that makes movement readable. Faces that look up from static
 // objects (the ground) are drawn first, then blob shadows, then everything else by distance.
-// Live particles are drawn as small discs around their emitter; a solid box volume on an object
-// without any renderer (a stage platform not yet dressed) is drawn as a plain grey box.
+// A renderer of shape "limb" is a bone drawn as a thin capsule to its first child, so that the
+// bones a rig turns show their motion. Live particles are drawn as small discs around their
+// emitter; a solid box volume on an object without any renderer (a stage platform not yet
+// dressed) is drawn as a plain grey box.
 #include <string>
 #include <vector>
 
@@ -76,6 +78,8 @@ struct SceneDrawList {
   // Names of the objects that showed at least one polygon in the window: for a renderer the
   // nearest ancestor (or itself) with a body, else its root. Sorted, without repeats.
   std::vector<std::string> inView;
+  // Bones drawn as limbs (thin capsules from a bone to the next) in the window.
+  int limbs = 0;
 };
 
 // Builds the draw list of the runtime's scene seen through `camera` (none: just the background).

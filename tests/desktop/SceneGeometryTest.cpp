@@ -231,3 +231,31 @@ TEST(DesktopConvexHull, KeepsTheOutlineCounterClockwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bone drawn as a limb spans from the bone to its first child, follows the bone when it turns,
+// and draws nothing without a child.
+TEST_F(DesktopScene, ALimbRunsFromItsBoneToTheNextAndTurnsWithIt) {
+  engine::Renderer* limb = Shape("Arm", PrimitiveShape::Limb, {0, 0, 5});
+  limb->size = {0.2f, 0.2f, 0.2f};
+  Object* hand = runtime.CreateObject("Hand", &limb->transform());
+  hand->transform().SetLocalPosition({2, 0, 0});
+  desktop::SceneDrawList list = Draw();
+  Bounds b = BoundsOf(list, Reddish);
+  EXPECT_EQ(list.limbs, 1);
+  EXPECT_NEAR(b.minX, 98.f, 1.5f) << "from the bone";
+  EXPECT_NEAR(b.maxX, 142.f, 1.5f) << "to the next bone, 2 units to the right";
+  EXPECT_LT(b.maxY - b.minY, 10.f) << "thin";
+  limb->transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));  // the arm now points up
+  list = Draw();
+  b = BoundsOf(list, Reddish);
+  EXPECT_LT(b.maxX - b.minX, 10.f);
+  EXPECT_NEAR(b.minY, 58.f, 1.5f) << "reaching up";
+  runtime.DestroyImmediately(hand);
+  list = Draw();
+  EXPECT_EQ(list.limbs, 0);
+  EXPECT_LT(BoundsOf(list, Reddish).maxX, BoundsOf(list, Reddish).minX) << "nothing without a next bone";
+}
+
+}  // namespace

@@ -446,6 +446,35 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   EXPECT_NE(AwaitLog(std::regex("Player's fighter: Awakening"), fired, 3), std::string::npos) << Log(run);
 }
 
+// The computer plays both sides: shots at two moments show the fighters' limbs drawn bone to
+// bone (their arms hang and swing on spring bones) and, in at least one of them, an attack in
+// flight between the fighters.
+TEST_F(DesktopWindow, ACpuBattleShowsAttacksInFlightAndTheFightersLimbs) {
+  // One run after the other, so that the shared display is not crowded.
+  const std::vector<std::string> names = {"eight", "eleven"};
+  const std::vector<std::string> seconds = {"8", "11"};
+  for (size_t k = 0; k < names.size(); ++k) {
+    const pid_t run = Start(names[k], {"--scene", "5", "--cpu-vs-cpu", "--seconds", seconds[k], "--screenshot",
+                                       (dir / (names[k] + ".png")).string()});
+    ASSERT_GT(run, 0);
+    ASSERT_EQ(Wait(run), 0) << Log(names[k]);
+  }
+  const std::regex attack(R"((Air|Water|Earth|Fire|Light|Shadow|Leaf)(Basic|Up|Down|Left|Right|Gust|Wave|Shard)\(Clone\))");
+  int shotsWithAttacks = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string log = Log(name);
+    std::smatch view;
+    ASSERT_TRUE(std::regex_search(log, view, std::regex(R"(Screenshot saved to .*; in view: (.*); limbs drawn: (\d+))")))
+        << log;
+    EXPECT_GE(std::stoi(view[2]), 8) << "arms and legs of the fighters in view";
+    const std::string inView = view[1];
+    if (std::regex_search(inView, attack)) ++shotsWithAttacks;
+    EXPECT_GE(DistinctColours(Screenshot(name + ".png")), 50u);
+  }
+  EXPECT_GE(shotsWithAttacks, 1) << "an attack is out in one of the shots at least";
+}
+
 TEST(DesktopNoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {
   testsupport::TempDir dir;
   const std::string log = (dir / "log.txt").string();
