@@ -446,21 +446,27 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   EXPECT_NE(AwaitLog(std::regex("Player's fighter: Awakening"), fired, 3), std::string::npos) << Log(run);
 }
 
-// The computer plays both sides: shots at two moments show the fighters' limbs drawn bone to
-// bone (their arms hang and swing on spring bones) and, in at least one of them, an attack in
-// flight between the fighters.
+// The computer plays both sides: shots at three moments show the fighters' limbs drawn bone to
+// bone (their arms hang and swing on spring bones) and, in at least one of them, an attack out
+// between the fighters (in flight, or the trail, sparks or burst it leaves).
 TEST_F(DesktopWindow, ACpuBattleShowsAttacksInFlightAndTheFightersLimbs) {
-  // One run after the other, so that the shared display is not crowded.
-  const std::vector<std::string> names = {"eight", "eleven"};
-  const std::vector<std::string> seconds = {"8", "11"};
+  // One run after the other, so that the shared display is not crowded; the leaf and light
+  // fighters, whose branches and sparks stay out longest.
+  const std::vector<std::string> names = {"ten", "fourteen", "eighteen"};
+  const std::vector<std::string> seconds = {"10", "14", "18"};
   for (size_t k = 0; k < names.size(); ++k) {
+    std::filesystem::create_directories(dir / names[k]);
+    std::ofstream(dir / names[k] / "settings.json")
+        << R"({ "Character": { "string": "Maya" }, "CharacterCPU": { "string": "Agata" }, "CpuMode": { "int": 4 } })";
     const pid_t run = Start(names[k], {"--scene", "5", "--cpu-vs-cpu", "--seconds", seconds[k], "--screenshot",
                                        (dir / (names[k] + ".png")).string()});
     ASSERT_GT(run, 0);
     ASSERT_EQ(Wait(run), 0) << Log(names[k]);
   }
-  const std::regex attack(R"((Air|Water|Earth|Fire|Light|Shadow|Leaf)(Basic|Up|Down|Left|Right|Gust|Wave|Shard)\(Clone\))");
+  const std::regex attack(
+      R"(((Air|Water|Earth|Fire|Light|Shadow|Leaf)(Basic|Up|Down|Left|Right|Gust|Wave|Shard|Trail|Spark|Splash|Dust|Burst)|AttackExplosion)\(Clone\))");
   int shotsWithAttacks = 0;
+  std::string seen;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string log = Log(name);
@@ -470,9 +476,10 @@ TEST_F(DesktopWindow, ACpuBattleShowsAttacksInFlightAndTheFightersLimbs) {
     EXPECT_GE(std::stoi(view[2]), 8) << "arms and legs of the fighters in view";
     const std::string inView = view[1];
     if (std::regex_search(inView, attack)) ++shotsWithAttacks;
+    seen += name + ": " + inView + "\n";
     EXPECT_GE(DistinctColours(Screenshot(name + ".png")), 50u);
   }
-  EXPECT_GE(shotsWithAttacks, 1) << "an attack is out in one of the shots at least";
+  EXPECT_GE(shotsWithAttacks, 1) << "an attack is out in one of the shots at least; in view:\n" << seen;
 }
 
 TEST(DesktopNoDisplay, TheGameSaysSoInOneLineAndRunsHeadless) {

@@ -5,8 +5,8 @@ a fighter's bones; a fighter that has its rig already is left as it is).
 The fighters' named bones carry what moves them and what shows them:
 - each limb bone is drawn as a thin capsule to the next bone (shape "limb"), the hands as small
   balls, and the body's own capsule is a torso, so that the limbs show beside it;
-- the arms hang on spring bones (SSpringBone, pulled down, kept out of a sphere round the chest by
-  the root's collider group), so they swing when the fighter moves or turns;
+- the arms hang from the shoulders on spring bones (SSpringBone, pulled down, kept out of a sphere
+  round the chest by the root's collider group), so they swing when the fighter moves or turns;
 - the legs trail behind a run (RotBone), the head sways to the side the fighter moves to
   (BonePhysics) and the spine leans into the movement (RotateByMovement), the chest tilts with the
   fighter's movement (RotPart).
@@ -18,11 +18,16 @@ import re
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 CHEST = "Hips/Spine/Chest"
-ARMS = {  # bone path -> axis toward its child
-    CHEST + "/LeftShoulder/LeftUpperArm": [-1, 0, 0],
-    CHEST + "/LeftShoulder/LeftUpperArm/LeftLowerArm": [-1, 0, 0],
-    CHEST + "/RightShoulder/RightUpperArm": [1, 0, 0],
-    CHEST + "/RightShoulder/RightUpperArm/RightLowerArm": [1, 0, 0],
+ARMS = {  # bone path -> axis toward its child (the arms hang from the shoulders at rest)
+    CHEST + "/LeftShoulder/LeftUpperArm": [-0.164, -0.986, 0],
+    CHEST + "/LeftShoulder/LeftUpperArm/LeftLowerArm": [0, -1, 0],
+    CHEST + "/RightShoulder/RightUpperArm": [0.164, -0.986, 0],
+    CHEST + "/RightShoulder/RightUpperArm/RightLowerArm": [0, -1, 0],
+}
+# The arms' rest pose: bone name -> (position in the T pose, hanging position).
+HANGING = {
+    "LeftLowerArm": ([-0.3, 0, 0], [-0.05, -0.3, 0]), "LeftHand": ([-0.28, 0, 0], [0, -0.28, 0]),
+    "RightLowerArm": ([0.3, 0, 0], [0.05, -0.3, 0]), "RightHand": ([0.28, 0, 0], [0, -0.28, 0]),
 }
 LIMBS = ("LeftShoulder", "LeftUpperArm", "LeftLowerArm", "RightShoulder", "RightUpperArm", "RightLowerArm",
          "LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot", "Spine", "Neck")
@@ -81,6 +86,8 @@ def rig(text):
                                 '"size": %s, "offset": %s' % (compact(TORSO["size"]), compact(TORSO["offset"])))
         elif m and bone_parts(m.group(2), color):
             indent, name, position, rest = m.groups()
+            if name in HANGING and json.loads(position) == HANGING[name][0]:
+                position = compact(HANGING[name][1])
             parts = bone_parts(name, color)
             if rest.startswith(', "components": ['):
                 rest = ', "components": [' + ", ".join(compact(p) for p in parts) + ", " + rest[len(', "components": ['):]
