@@ -1,15 +1,19 @@
 // The branch machinery: the trail a tip leaves (its first fill, slow and fast tips, a spacing of
 // 0), the bones bent along it, the hops and the drop, the pose trail and the point that follows
-// it, and the event-driven prison and drill.
+// it, the event-driven prison and drill, and the leaf fighter's branch prison from its template.
 #include <gtest/gtest.h>
 
 #include "attacks/BranchAttack/BranchPrison.h"
+#include "attacks/BranchAttack/branchPrisonController.h"
 #include "attacks/BranchAttack/MovePath.h"
 #include "attacks/BranchAttack/PathController.h"
 #include "attacks/BranchAttack/PathManager.h"
 #include "attacks/MoveForward.h"
 #include "attacks/RotateSelf.h"
 #include "attacks/MoverFixture.h"
+#include "core/DamageOnCollision.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/anim/StateMachineAsset.h"
 
 namespace vantor::testing {
 namespace {
@@ -208,6 +212,108 @@ TEST_F(BranchPaths, TheDrillStopsSpinningAndAdvancingAfterItsTime) {
   EXPECT_FALSE(spin->enabled());
   EXPECT_FALSE(move->enabled());
   EXPECT_NEAR(drill->transform().position().z, 2.f, 0.15f);
+}
+
+// The leaf fighter's prison as the battle makes it: from its template, on no side's layer, at the
+// fighter that casts it; both fighters carry the leaf machine and the prison's owner controller.
+class LeafPrison : public MoverFixture {
+ protected:
+  void SetUp() override {
+    MoverFixture::SetUp();
+    Fighters({0, 0, 0}, {0, 0, 30.f}, "Leaf", "Leaf");
+    for (engine::Object* f : {host.get(), guest.get()}) {
+      auto* anim = f->AddComponent<engine::StateMachine>();
+      std::string error;
+      anim->asset = engine::StateMachineAsset::Load("Fighter/Leaf", error);
+      ASSERT_TRUE(anim->asset) << error;
+      f->AddComponent<BranchPrisonCharController>()->crushAttack = Template("VantorPrefabs/LeafCrush");
+    }
+    guest->AddComponent<DamageOnCollision>();
+    Frames(1);
+  }
+  // A prison cast by `caster` (from its own place, as the branch spawner makes it).
+  branchPrisonController* Cast(engine::Object* caster) {
+    engine::Object* o = FromTemplate("VantorPrefabs/LeafDown", caster->transform().position());
+    return o ? o->GetComponent<branchPrisonController>() : nullptr;
+  }
+  static std::string State(engine::Object* f) {
+    return f->GetComponent<engine::StateMachine>()->GetCurrentStateInfo(0).name;
+  }
+};
+
+TEST_F(LeafPrison, APrisonTakesItsCastersSideAndTheCastersControllerKnowsIt) {
+  for (engine::Object* caster : {host.get(), guest.get()}) {
+    SCOPED_TRACE(caster->name);
+    branchPrisonController* prison = Cast(caster);
+    ASSERT_NE(prison, nullptr);
+    EXPECT_EQ(prison->object().layer, caster->layer) << "not the template's layer";
+    Frames(1);
+    EXPECT_EQ(prison->owner.get(), caster);
+    EXPECT_EQ(caster->GetComponent<BranchPrisonCharController>()->actualPrisonAtk.get(), prison);
+    runtime.DestroyImmediately(&prison->object());
+  }
+}
+
+TEST_F(LeafPrison, ACatchPlaysTheOwnersExplosionUnlessWeakAndTheCrushReplacesThePrison) {
+  branchPrisonController* prison = Cast(host.get());
+  ASSERT_NE(prison, nullptr);
+  Frames(1);
+  host->GetComponent<engine::StateMachine>()->SetBool("Weak", true);
+  prison->TrapEnemy();
+  Frames(1);
+  EXPECT_TRUE(prison->enemyTrapped);
+  EXPECT_NE(State(host.get()), "PrisonExplosion") << "a weak owner does not crush";
+  host->GetComponent<engine::StateMachine>()->SetBool("Weak", false);
+  prison->TrapEnemy();
+  Frames(1);
+  EXPECT_EQ(State(host.get()), "PrisonExplosion");
+
+  // The state's events: the branches pull back, then the crush takes the prison's place.
+  const engine::Ref<engine::Object> cage = &prison->object();
+  Frames(40);
+  EXPECT_EQ(Count("LeafCrush(Clone)"), 1);
+  engine::Object* crush = Find("LeafCrush(Clone)");
+  ASSERT_NE(crush, nullptr);
+  EXPECT_EQ(crush->layer, kHost);
+  EXPECT_FALSE(cage && cage->alive() && !cage->destroyPending()) << "the crush removes the prison";
+}
+
+TEST_F(LeafPrison, TheEnemysNextDamageEndsTheHoldingPrisonButNotTheCatchingHit) {
+  branchPrisonController* prison = Cast(host.get());
+  ASSERT_NE(prison, nullptr);
+  Frames(1);
+  const engine::Ref<engine::Object> cage = &prison->object();
+  auto* meter = guest->GetComponent<DamageOnCollision>();
+  meter->onDamageRecived.Invoke();
+  Frames(1);
+  EXPECT_TRUE(cage && cage->alive()) << "no listener before the prison touches";
+
+  prison->AddListernerOnEnemyDamage();
+  prison->AddListernerOnEnemyDamage();  // every touch asks again: one listener
+  guest->GetComponent<engine::StateMachine>()->Play("PrisonFree");
+  Frames(1);
+  meter->onDamageRecived.Invoke();
+  Frames(1);
+  EXPECT_TRUE(cage && cage->alive()) << "the catching hit frees, it does not end the prison";
+
+  guest->GetComponent<engine::StateMachine>()->Play("hit1");
+  Frames(1);
+  meter->onDamageRecived.Invoke();
+  Frames(1);
+  EXPECT_FALSE(cage && cage->alive());
+  EXPECT_EQ(Count("AttackExplosion(Clone)"), 1);
+}
+
+TEST_F(LeafPrison, AnUntouchedPrisonEndsOnItsClockWithoutAnExplosion) {
+  branchPrisonController* prison = Cast(host.get());
+  ASSERT_NE(prison, nullptr);
+  const engine::Ref<engine::Object> cage = &prison->object();
+  const float time = prison->destroyByTime;
+  Frames(static_cast<int>(time / kStep) - 5);
+  EXPECT_TRUE(cage && cage->alive());
+  Frames(10);
+  EXPECT_FALSE(cage && cage->alive());
+  EXPECT_EQ(Count("AttackExplosion(Clone)"), 0);
 }
 
 }  // namespace
