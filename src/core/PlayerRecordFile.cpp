@@ -57,6 +57,14 @@ void WriteFlags(Writer& writer, int32_t objectId, std::string_view className, co
   for (std::string_view name : Flags::kFlagNames) writer.I32(*flags.Flag(name));
 }
 
+// The record's class, with or without a namespace ("QVPlayer", "Game.QVPlayer").
+bool IsPlayerClass(std::string_view name) {
+  constexpr std::string_view kPlayerClass = "QVPlayer";
+  return name == kPlayerClass ||
+         (name.size() > kPlayerClass.size() && name.ends_with(kPlayerClass) &&
+          name[name.size() - kPlayerClass.size() - 1] == '.');
+}
+
 std::string WrongKind(std::string_view member, std::string_view expected, const Value& found) {
   return std::string(member) + ": expected " + std::string(expected) + ", found " +
          std::string(found.TypeName());
@@ -160,6 +168,11 @@ PlayerRecordReadResult ReadPlayerRecord(std::span<const uint8_t> bytes) {
   const engine::nrbf::Object* root = stream.root.AsObject();
   if (!root) {
     result.error = WrongKind("root", "an object", stream.root);
+    return result;
+  }
+  // A well-formed stream some other program wrote under this name is not a player record.
+  if (!IsPlayerClass(root->ClassName())) {
+    result.error = "root: expected a QVPlayer record, found another class";
     return result;
   }
   QVPlayer player;

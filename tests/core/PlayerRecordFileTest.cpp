@@ -282,6 +282,33 @@ TEST_F(OtherLayoutTest, RefusesMembersOfTheWrongKind) {
   EXPECT_EQ(Read().error, "root: expected an object, found string");
 }
 
+// A well-formed stream whose root is of another class (another program's file under the same
+// name) is refused, however its members look; the record class may carry a namespace.
+TEST_F(OtherLayoutTest, RefusesARootOfAnotherClass) {
+  const struct {
+    const char* className;
+    bool ok;
+  } cases[] = {{"QVPlayer", true},          {"Game.QVPlayer", true},   {"Other.Program.Settings", false},
+               {"NotQVPlayer", false},      {"QVPlayerStages", false}, {".QVPlayer.Old", false}};
+  const MemberDef members[] = {StringMember("username"), SingleMember("crystals")};
+  for (const auto& c : cases) {
+    w = engine::nrbf::Writer();
+    SetUp();
+    w.ClassWithMembersAndTypes(1, c.className, members, 2);
+    w.ObjectString(3, "Kiro");
+    w.F32(40);
+    w.MessageEnd();
+    const PlayerRecordReadResult read = Read();
+    EXPECT_EQ(read.ok, c.ok) << c.className << ": " << read.error;
+    if (c.ok) {
+      EXPECT_EQ(read.player.username, "Kiro") << c.className;
+    } else {
+      EXPECT_EQ(read.error, "root: expected a QVPlayer record, found another class") << c.className;
+      EXPECT_EQ(read.player, QVPlayer()) << c.className;
+    }
+  }
+}
+
 TEST(PlayerRecordFileTest, RefusesEveryTruncationAndSurvivesCorruption) {
   const std::vector<uint8_t> full = WritePlayerRecord(FullPlayer());
   for (size_t size = 0; size < full.size(); ++size) {

@@ -12,6 +12,7 @@
 #include "core/BootFixture.h"
 #include "core/PlayerRecordFile.h"
 #include "core/UpdateController.h"
+#include "engine/nrbf/NrbfWriter.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
 #include "engine/core/Time.h"
@@ -282,6 +283,19 @@ std::string RecordBytes(const QVPlayer& p) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A well-formed stream of another class, with members a player record also has.
+std::string ForeignRecordBytes() {
+  using engine::nrbf::BinaryType;
+  engine::nrbf::Writer w;
+  w.Header(1);
+  w.Library(2, "Other.Program, Version=1.0.0.0");
+  const engine::nrbf::MemberDef members[] = {{.name = "username", .type = BinaryType::String}};
+  w.ClassWithMembersAndTypes(1, "Other.Program.Settings", members, 2);
+  w.ObjectString(3, "Kiro");
+  w.MessageEnd();
+  return std::string(w.bytes().begin(), w.bytes().end());
+}
+
 QVPlayer Nameless() {
   QVPlayer p;
   p.crystals = 12.f;
@@ -303,6 +317,11 @@ const RecordCase kRecordCases[] = {
      [](const testsupport::TempDir& d) { d.Write("player.save", RecordBytes(Kiro()).substr(0, 40)); },
      std::nullopt, {"kept aside as {dir}/player.save.unreadable-1"}, {}, {{"player.save.unreadable-1", RecordBytes(Kiro()).substr(0, 40)}},
      {"player.save"}},
+    {"RecordOfAnotherClass", [](const testsupport::TempDir& d) { d.Write("player.save", ForeignRecordBytes()); },
+     std::nullopt,
+     {"Unreadable player record kept aside as {dir}/player.save.unreadable-1; starting with a new record",
+      "expected a QVPlayer record, found another class"},
+     {}, {{"player.save.unreadable-1", ForeignRecordBytes()}}, {"player.save"}},
     {"EarlierFileAlreadyKeptAside",
      [](const testsupport::TempDir& d) {
        d.Write("player.save.unreadable-1", "older");
