@@ -56,10 +56,11 @@ void CpuBattleReport::Caught(const std::string& fighter, double seconds) {
   Write("prison catches " + fighter + " at " + Seconds(seconds));
 }
 
-void CpuBattleReport::Attacks(const std::string& host, const std::string& hostElement, int hostAttacks,
-                              const std::string& guest, const std::string& guestElement, int guestAttacks) {
-  Write("attacks " + host + " " + hostElement + " " + std::to_string(hostAttacks) + ", " + guest + " " + guestElement +
-        " " + std::to_string(guestAttacks));
+void CpuBattleReport::Attacks(const Side& host, const Side& guest) {
+  auto side = [](const Side& s) {
+    return s.fighter + " " + s.element + " " + std::to_string(s.attacks) + " (" + std::to_string(s.landed) + " landed)";
+  };
+  Write("attacks " + side(host) + ", " + side(guest));
 }
 
 void CpuBattleReport::End(const std::optional<std::string>& winner, int hostPoints, int guestPoints,

@@ -36,9 +36,15 @@ class CpuBattleReport {
   void Prison(const std::string& prison, const std::string& what, double seconds);
   // A prison caught `fighter`.
   void Caught(const std::string& fighter, double seconds);
-  // The attacks each side created in the battle, with the fighters' elements.
-  void Attacks(const std::string& host, const std::string& hostElement, int hostAttacks, const std::string& guest,
-               const std::string& guestElement, int guestAttacks);
+  // What each side did in the battle, with the fighters' elements: the attacks it created and
+  // the hits it landed on the other fighter.
+  struct Side {
+    std::string fighter;
+    std::string element;
+    int attacks = 0;
+    int landed = 0;
+  };
+  void Attacks(const Side& host, const Side& guest);
   // No winner: a draw.
   void End(const std::optional<std::string>& winner, int hostPoints, int guestPoints, double seconds);
   // The battle ended without a results panel: nothing was paid.

@@ -8,6 +8,7 @@
 #include "attacks/ShieldHooks.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/Counter.h"
+#include "core/DamageOnCollision.h"
 #include "core/Description.h"
 #include "core/DesktopInputs.h"
 #include "core/GameController.h"
@@ -116,6 +117,16 @@ bool CpuVsCpu::TrySetUp() {
     });
     rules->onBattleEnd.AddListener(*this, [this](engine::Object* winner) { OnDecided(winner); });
   }
+  // A hit a fighter takes from "GO!" on is one the other side landed.
+  for (engine::Object* fighter : {host_.get(), guest_.get()}) {
+    auto* meter = fighter->GetComponent<DamageOnCollision>();
+    if (!meter) continue;
+    const bool hostHit = fighter == host_.get();
+    meter->onDamageRecived.AddListener(*this, [this, hostHit] {
+      if (finished_ || !go_) return;
+      ++(hostHit ? guestLanded_ : hostLanded_);
+    });
+  }
   if (auto* layout = runtime().FindObjectOfType<JoystickSettings>(true)) controls_ = &layout->object();
   ListenForGo();
   ListenForResults();
@@ -217,8 +228,9 @@ void CpuVsCpu::ReportEnd() {
     const auto* card = fighter ? fighter->GetComponent<Description>() : nullptr;
     return card ? card->element : std::string("?");
   };
-  report_.Attacks(CpuBattleReport::Fighter(host_ ? host_->name : "(none)", true), element(host_), hostAttacks_,
-                  CpuBattleReport::Fighter(guest_ ? guest_->name : "(none)", false), element(guest_), guestAttacks_);
+  report_.Attacks({CpuBattleReport::Fighter(host_ ? host_->name : "(none)", true), element(host_), hostAttacks_, hostLanded_},
+                  {CpuBattleReport::Fighter(guest_ ? guest_->name : "(none)", false), element(guest_), guestAttacks_,
+                   guestLanded_});
   const Score* s = Score::score.get();
   report_.End(winner_, s ? s->playerPoints : 0, s ? s->enemyPoints : 0, go_ ? decidedAt_ - goAt_ : 0.0);
 }

@@ -83,6 +83,8 @@ class CpuVsCpu : public engine::Component {
   bool go_ = false;
   int hostAttacks_ = 0;
   int guestAttacks_ = 0;
+  int hostLanded_ = 0;  // hits the host's fighter landed on the guest's
+  int guestLanded_ = 0;
   bool decided_ = false;
   bool finished_ = false;
   bool failed_ = false;

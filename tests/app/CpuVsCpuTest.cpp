@@ -91,7 +91,9 @@ const std::regex kEnd(
 const std::regex kPower(
     R"(cpu-vs-cpu: (shield \w+\(Clone\) \((host|guest) side\) raised|prison \w+\(Clone\) \((host|guest) side\) (closes|opens|bursts)|prison catches \w+\(Clone\) \((host|guest) side\)) at \d+\.\d\d s)");
 const std::regex kReward(R"(cpu-vs-cpu: reward (\d+) crystals, rank ([A-F]|S), wallet (\d+))");
-const std::regex kAttacks(R"(cpu-vs-cpu: attacks \w+\(Clone\) \(host side\) (\w+) (\d+), \w+\(Clone\) \(guest side\) (\w+) (\d+))");
+// Groups: host element, attacks, hits landed; guest element, attacks, hits landed.
+const std::regex kAttacks(
+    R"(cpu-vs-cpu: attacks \w+\(Clone\) \(host side\) (\w+) (\d+) \((\d+) landed\), \w+\(Clone\) \(guest side\) (\w+) (\d+) \((\d+) landed\))");
 
 TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   testsupport::TempDir first, second;
@@ -108,8 +110,10 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   for (size_t k = 1; k + 2 < a.lines.size(); ++k) {
     if (k + 3 == a.lines.size()) {
       ASSERT_TRUE(std::regex_match(a.lines[k], m, kAttacks)) << a.lines[k];
-      EXPECT_GT(std::stoi(m[2]), 0) << "Sora's attacks are counted";
-      EXPECT_GT(std::stoi(m[4]), 0) << "Amon's attacks are counted";
+      EXPECT_GT(std::stoi(m[2]), 0) << "Sora attacks: " << a.lines[k];
+      EXPECT_GT(std::stoi(m[3]), 0) << "Sora's attacks hit: " << a.lines[k];
+      EXPECT_GT(std::stoi(m[5]), 0) << "Amon attacks: " << a.lines[k];
+      EXPECT_GT(std::stoi(m[6]), 0) << "Amon's attacks hit: " << a.lines[k];
       continue;
     }
     if (std::regex_match(a.lines[k], kPower)) {
@@ -168,6 +172,12 @@ TEST(CpuVsCpuApp, SeededBattleReportsItsCourseAndRepeatsLineForLine) {
   const RunResult b = RunSeededBattle(second, "7");
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.lines, b.lines);
+
+  // Another seed, another battle.
+  testsupport::TempDir third;
+  const RunResult c = RunSeededBattle(third, "8");
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_NE(a.lines, c.lines) << "seeds 7 and 8 played the same battle";
 }
 
 // The names of the practice folders under the system's temporary folder.
@@ -232,7 +242,9 @@ TEST(CpuVsCpuApp, EveryElementPairingAtTheFullCpuLevelEndsWithShieldsAndPrisons)
       if (std::regex_match(line, m, kAttacks)) {
         counted = true;
         EXPECT_GT(std::stoi(m[2].str()), 0) << m[1] << " attacks are created: " << line;
-        EXPECT_GT(std::stoi(m[4].str()), 0) << m[3] << " attacks are created: " << line;
+        EXPECT_GT(std::stoi(m[3].str()), 0) << m[1] << " attacks land: " << line;
+        EXPECT_GT(std::stoi(m[5].str()), 0) << m[4] << " attacks are created: " << line;
+        EXPECT_GT(std::stoi(m[6].str()), 0) << m[4] << " attacks land: " << line;
       }
       if (!std::regex_match(line, kPower) && line.find(" raised at ") != std::string::npos) ADD_FAILURE() << line;
       shields += line.find(" raised at ") != std::string::npos ? 1 : 0;
@@ -376,7 +388,9 @@ TEST_F(CpuVsCpuBattle, BattleWithoutFallsEndsOnTheClockAsADraw) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(lines[1], m, kAttacks)) << lines[1];
   EXPECT_EQ(m[2], "0") << "standing CPUs create no attacks";
-  EXPECT_EQ(m[4], "0");
+  EXPECT_EQ(m[3], "0") << "and land no hits";
+  EXPECT_EQ(m[5], "0");
+  EXPECT_EQ(m[6], "0");
   ASSERT_TRUE(std::regex_match(lines[2], m, kEnd)) << lines[2];
   EXPECT_EQ(m[1], "draw");
   EXPECT_EQ(m[4], "0");

@@ -34,8 +34,8 @@ tail -n 1 "$data/out.txt" | grep -qE '^cpu-vs-cpu: reward [0-9]+ crystals, rank 
 tail -n 2 "$data/out.txt" | head -n 1 |
   grep -qE '^cpu-vs-cpu: end (winner [A-Za-z]+\(Clone\) \((host|guest) side\)|draw), points host [0-9]+ guest [0-9]+, at [0-9]+\.[0-9]{2} s$' ||
   fail "the line before the reward is not the end"
-grep -qE '^cpu-vs-cpu: attacks Sora\(Clone\) \(host side\) Air [1-9][0-9]*, Amon\(Clone\) \(guest side\) Fire [1-9][0-9]*$' "$data/out.txt" ||
-  fail "no count of both sides' attacks"
+grep -qE '^cpu-vs-cpu: attacks Sora\(Clone\) \(host side\) Air [1-9][0-9]* \([1-9][0-9]* landed\), Amon\(Clone\) \(guest side\) Fire [1-9][0-9]* \([1-9][0-9]* landed\)$' "$data/out.txt" ||
+  fail "both sides do not attack and land hits"
 powers=$(grep -cE '^cpu-vs-cpu: (shield|prison|attacks) ' "$data/out.txt")
 falls=$((lines - 3 - powers))
 [ "$(grep -cE '^cpu-vs-cpu: fall ' "$data/out.txt")" -eq "$falls" ] ||
