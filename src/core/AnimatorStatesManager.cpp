@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "attacks/AuraController.h"
+#include "attacks/SpecialAtk.h"
+#include "attacks/SummonAttack.h"
 #include "core/ButtonAttack.h"
 #include "core/ButtonsController.h"
 #include "core/DamageOnCollision.h"
@@ -24,13 +27,6 @@ bool StateOnAnyLayer(const engine::StateMachine& machine, std::string_view state
   for (int layer = 0; layer < machine.layerCount(); ++layer)
     if (machine.HasState(layer, state)) return true;
   return false;
-}
-
-// The first component of class `className` on `object` that offers `method`.
-engine::Component* WithMethod(const engine::Object& object, std::string_view className, std::string_view method) {
-  for (const auto& c : object.components())
-    if (c->className() == className && c->HasMethod(method)) return c.get();
-  return nullptr;
 }
 
 }  // namespace
@@ -87,12 +83,6 @@ void AnimatorStatesManager::OnCreated() {
     engine::Log::Error("Fighter state machine " + anim->asset->name() + ": " + problem);
 }
 
-bool AnimatorStatesManager::CallOnFighter(std::string_view className, std::string_view method,
-                                          const engine::MethodArg& arg) {
-  engine::Component* target = WithMethod(object(), className, method);
-  return target && target->CallMethod(method, arg);
-}
-
 // --- animation events ---
 
 void AnimatorStatesManager::Stunned() {
@@ -119,15 +109,14 @@ void AnimatorStatesManager::NoDelay() {
 
 void AnimatorStatesManager::AwakeningStart() {
   awakening = true;
-  // The aura and the special meter's drain come with the elemental powers; the fighter's own
-  // aura component and the battle's meter are reached by name so that they join in when present.
-  CallOnFighter("AuraController", "StartAura");
+  // The fighter's own aura and the battle's special meter join in when present.
+  if (auto* aura = GetComponent<AuraController>()) aura->StartAura();
   if (auto* damage = GetComponent<DamageOnCollision>()) damage->ShakeCamera(4.f, 3.f, 0.f, 2.f);
   if (IsMainFighter()) {
     for (const auto& o : runtime().objects()) {
       if (!o->activeInHierarchy()) continue;
-      if (engine::Component* meter = WithMethod(*o, "SpecialAtk", "DechargeSpecial")) {
-        meter->CallMethod("DechargeSpecial", 20.f);
+      if (auto* meter = o->GetComponent<SpecialAtk>()) {
+        meter->StartRoutine(meter->DechargeSpecial(20.f));
         break;
       }
     }
@@ -136,7 +125,7 @@ void AnimatorStatesManager::AwakeningStart() {
 
 void AnimatorStatesManager::SumonLandAttack() {
   if (!LandAtk) return;
-  CallOnFighter("SummonAttack", "Create", LandAtk);
+  if (auto* spawner = GetComponent<SummonAttack>()) spawner->Create(LandAtk);
 }
 
 void AnimatorStatesManager::SendAnimation() {

@@ -84,11 +84,6 @@ class AnimatorStatesManager : public engine::Component {
   static std::vector<std::string> CheckStateMachine(const engine::StateMachineAsset& asset);
 
   void OnCreated() override;
-
- private:
-  // Calls `method` on the fighter's component of class `className`, when the fighter has one
-  // that offers it (the attack spawner and the aura come with the attacks).
-  bool CallOnFighter(std::string_view className, std::string_view method, const engine::MethodArg& arg = {});
 };
 
 }  // namespace vantor

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "attacks/IncreaseSize.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -55,13 +56,9 @@ void DecreaseOnClick::OnFirstFrame() { ListenToOwnButton(*this, [this] { Decreas
 void DecreaseOnClick::Decrease() {
   for (const auto& element : elements) {
     if (!element) continue;
-    bool closed = false;
-    for (const auto& component : element->components()) {
-      if (component->className() != "IncreaseSize") continue;
-      closed = component->CallMethod("Decrease", engine::MethodArg(0.f));
-      break;
-    }
-    if (!closed)
+    if (auto* scaler = element->GetComponent<IncreaseSize>())
+      scaler->Decrease(0.f);
+    else
       engine::Log::Warning("DecreaseOnClick on '" + name() + "': '" + element->name + "' has no pop-in scaler");
   }
 }

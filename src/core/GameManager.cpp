@@ -42,7 +42,7 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnDestroyed() {
   // Leaving the battle's time scale behind would speed up every later scene.
-  runtime().time().timeScale = 1.f;
+  runtime().SetTimeScale(1.f);
 }
 
 void GameManager::setMinRes() { ApplyPreset(Preset::Low, false, nullptr); }

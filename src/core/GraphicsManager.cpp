@@ -112,7 +112,7 @@ void GraphicsManager::OnFirstFrame() {
 
 void GraphicsManager::OnDestroyed() {
   // Only the registered service owns the time scale (a removed copy must not reset it).
-  if (i.Holds(this)) runtime().time().timeScale = 1.f;
+  if (i.Holds(this)) runtime().SetTimeScale(1.f);
 }
 
 void GraphicsManager::setMinRes() {

@@ -218,10 +218,10 @@ TEST_F(BattleCamera, APausedGameHoldsTheMove) {
   camera->ChangeToSceneCameraClose();
   runtime.StepFrames(16, kFrame);
   const Vector3 before = pose().localPosition();
-  runtime.time().timeScale = 0.f;
+  runtime.SetTimeScale(0.f);
   runtime.StepFrames(200, kFrame);
   EXPECT_EQ(pose().localPosition(), before);
-  runtime.time().timeScale = 1.f;
+  runtime.SetTimeScale(1.f);
   runtime.StepFrames(64, kFrame);
   EXPECT_EQ(pose().localPosition(), camera->SceneCameraPos);
 }

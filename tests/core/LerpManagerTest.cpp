@@ -138,13 +138,13 @@ TEST_F(CoreTweens, CurveKeysFromContentReplaceADefaultAndBadListsAreRefused) {
 TEST_F(CoreTweens, NothingMovesWhileTheTimeScaleIsZero) {
   manager->LerpScale(target, Vector3::zero(), Vector3::one(), 4 * kFrame, LerpEasing::Linear, 0.f);
   runtime.StepFrames(2, kFrame);
-  runtime.time().timeScale = 0.f;
+  runtime.SetTimeScale(0.f);
   runtime.Step(kFrame);  // writes the value for the time reached before the pause
   const float paused = ScaleX();
   EXPECT_LT(paused, 1.f);
   runtime.StepFrames(10, kFrame);
   EXPECT_EQ(ScaleX(), paused);
-  runtime.time().timeScale = 1.f;
+  runtime.SetTimeScale(1.f);
   runtime.StepFrames(4, kFrame);
   EXPECT_EQ(ScaleX(), 1.f);
 }

@@ -118,11 +118,11 @@ TEST_F(CoreNotifications, RemoveHidesAtOnceAndANoticeRemovedRightAfterShowingEnd
 TEST_F(CoreNotifications, NothingHidesOrScalesWhileTheTimeScaleIsZero) {
   n->Log("paused", 0.2f, "info");
   n->OpenPopup("paused popup");
-  runtime.time().timeScale = 0.f;
+  runtime.SetTimeScale(0.f);
   Seconds(2.f);
   EXPECT_TRUE(BarShown());
   EXPECT_EQ(PopupScale(), 0.f);
-  runtime.time().timeScale = 1.f;
+  runtime.SetTimeScale(1.f);
   Seconds(0.7f);
   EXPECT_FALSE(BarShown());
   EXPECT_EQ(PopupScale(), 1.f);

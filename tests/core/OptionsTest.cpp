@@ -108,7 +108,7 @@ TEST_F(CoreOptions, NothingStoredAsksForSixtyAndChoosesAPresetFiveSecondsLater) 
 
 TEST_F(CoreOptions, FrameRateMeasureSurvivesPausesAndZeroLengthFrames) {
   auto* g = Make<GraphicsManager>();
-  runtime.time().timeScale = 0.f;  // paused before the first measure
+  runtime.SetTimeScale(0.f);  // paused before the first measure
   g->MeasureFrame(0.f, 0.f);
   EXPECT_EQ(g->fps, 0.f);
   EXPECT_EQ(g->deltaTime, 0.f);
@@ -116,14 +116,14 @@ TEST_F(CoreOptions, FrameRateMeasureSurvivesPausesAndZeroLengthFrames) {
   runtime.StepSeconds(2.f, 1.f / 30.f);  // the first frame sets the time scale 1.15
   const float measured = g->fps;
   EXPECT_NEAR(measured, 30.f, 1.5f);
-  runtime.time().timeScale = 0.f;
+  runtime.SetTimeScale(0.f);
   runtime.StepFrames(200, 1.f / 30.f);
   runtime.StepFrames(5, 0.f);
   EXPECT_TRUE(std::isfinite(g->fps));
   EXPECT_EQ(g->fps, measured) << "the measure holds while no game time passes";
   EXPECT_TRUE(std::isfinite(g->deltaTime));
   EXPECT_GT(g->deltaTime, 0.f);
-  runtime.time().timeScale = 1.15f;
+  runtime.SetTimeScale(1.15f);
   runtime.StepFrames(3, 1.f / 30.f);
   EXPECT_NEAR(g->fps, 30.f, 1.5f) << "and picks up where it was";
 }

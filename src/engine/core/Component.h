@@ -93,7 +93,7 @@ class Component : public Tracked {
   bool CallMethod(std::string_view method, const MethodArg& arg = {}, bool logMissing = true);
   bool HasMethod(std::string_view method) const;
 
-  // Runtime bookkeeping (read by the runtime only).
+  // Where the component is in its life cycle; kept by the runtime, read by the engine's systems.
   struct LifeState {
     bool created = false;       // OnCreated has run
     bool enabledCalled = false; // last of OnEnabled/OnDisabled was OnEnabled
@@ -101,7 +101,7 @@ class Component : public Tracked {
     bool destroyPending = false;
     int64_t createdFrame = 0;
   };
-  LifeState& life() { return life_; }
+  const LifeState& life() const { return life_; }
 
  private:
   friend class Object;

@@ -90,11 +90,11 @@ class Object : public Tracked {
 
   bool destroyPending() const { return destroyPending_; }
 
-  // Runtime bookkeeping: runs OnCreated/OnEnabled/OnDisabled as the hierarchy activity changes.
-  void OnHierarchyActivityMaybeChanged(bool wasActiveInHierarchy);
-
  private:
   friend class Runtime;
+  friend class Transform;
+  // Runs OnCreated/OnEnabled/OnDisabled as the hierarchy activity changes.
+  void OnHierarchyActivityMaybeChanged(bool wasActiveInHierarchy);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -19,10 +19,11 @@ class Tracked {
   // True until the target is destroyed (deferred destruction counts once it has run).
   bool alive() const { return alive_ != nullptr; }
 
-  // Runtime only: ends the target's life for every handle.
+ private:
+  friend class Runtime;
+  // Ends the target's life for every handle.
   void MarkDestroyed() { alive_.reset(); }
 
- private:
   std::shared_ptr<char> alive_;
 };
 

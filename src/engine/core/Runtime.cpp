@@ -36,13 +36,15 @@ Runtime& Runtime::Current() {
 
 Runtime* Runtime::CurrentOrNull() { return g_current; }
 
-void Time::SetTimeScale(float scale) {
+void Runtime::SetTimeScale(float scale) {
   if (!std::isfinite(scale) || scale < 0.f) {
     Log::Warning("Time scale " + std::to_string(scale) + " refused");
     return;
   }
-  state().timeScale = scale;
+  time_.timeScale = scale;
 }
+
+void Time::SetTimeScale(float scale) { Runtime::Current().SetTimeScale(scale); }
 
 // --- frame loop -----------------------------------------------------------------------------------
 

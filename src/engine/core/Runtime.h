@@ -75,8 +75,11 @@ class Runtime {
   // Steps frames until `seconds` of unscaled time have passed.
   void StepSeconds(float seconds, float frameSeconds = 1.f / 60.f);
 
-  TimeState& time() { return time_; }
+  // The frame clock, read-only: only the frame loop advances it, and the scale changes through
+  // SetTimeScale, which checks it.
   const TimeState& time() const { return time_; }
+  // Negative and non-finite scales are refused (the scale stays as it was).
+  void SetTimeScale(float scale);
 
   // --- objects ---
   Object* CreateObject(std::string name, Transform* parent = nullptr);
@@ -146,6 +149,12 @@ class Runtime {
   void Quit();
   bool quitRequested() const { return quitRequested_; }
 
+ private:
+  // Bookkeeping for the objects, components and asset loading that drive the life cycle.
+  friend class Assets;
+  friend class Component;
+  friend class Object;
+
   // Called by Object when a component is added: runs its OnCreated/OnEnabled unless a tree is
   // being built from an asset (then they run for the whole tree when it is complete).
   void RegisterComponent(Component& component);
@@ -161,7 +170,6 @@ class Runtime {
   void NoteFirstFrameDue() { firstFramesDue_ = true; }
   bool constructing() const { return constructionDepth_ > 0; }
 
- private:
   struct DelayedCall {
     double due;
     uint64_t sequence;

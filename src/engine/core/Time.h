@@ -18,7 +18,7 @@ struct Time {
   static void SetTimeScale(float scale);
 
  private:
-  static TimeState& state() { return Runtime::Current().time(); }
+  static const TimeState& state() { return Runtime::Current().time(); }
 };
 
 }  // namespace engine
