@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,6 +22,13 @@ struct Listener : engine::Component {
   void OnContactStay(engine::Volume&) override { ++contacts; }
 };
 
+// The battle's layers: the stage, the two sides and their attacks.
+constexpr int kStageLayer = 12;
+constexpr int kGuestLayer = 8;
+constexpr int kHostLayer = 9;
+constexpr int kGuestAttackLayer = 10;
+constexpr int kHostAttackLayer = 11;
+
 void AddListeners(Object* o, int count) {
   for (int i = 0; i < count; ++i) o->AddComponent<Listener>();
 }
@@ -34,14 +40,14 @@ struct Battle {
 
   Battle() {
     Object* stage = runtime.CreateObject("stage");
-    stage->layer = engine::Layers::Stage;
+    stage->layer = kStageLayer;
     stage->transform().SetPosition({0, -0.5f, 0});
     stage->AddComponent<engine::BoxVolume>()->size = {20, 1, 6};
     AddListeners(stage, 2);
 
     for (int side = 0; side < 2; ++side) {
       Object* fighter = runtime.CreateObject(side ? "guest" : "host");
-      fighter->layer = side ? engine::Layers::Enemy : engine::Layers::Player;
+      fighter->layer = side ? kGuestLayer : kHostLayer;
       fighter->transform().SetPosition({side ? 2.f : -2.f, 0, 0});
       fighter->AddComponent<engine::Body>();
       fighter->AddComponent<engine::CapsuleVolume>()->center = {0, 1, 0};
@@ -50,7 +56,7 @@ struct Battle {
 
     for (int i = 0; i < 40; ++i) {
       Object* attack = runtime.CreateObject("attack " + std::to_string(i));
-      attack->layer = i % 2 ? engine::Layers::EnemyAtk : engine::Layers::PlayerAtk;
+      attack->layer = i % 2 ? kGuestAttackLayer : kHostAttackLayer;
       // Spread over the arena; every fifth one sits on a fighter.
       const float x = i % 5 == 0 ? (i % 2 ? 2.f : -2.f) : -9.f + 0.45f * i;
       attack->transform().SetPosition({x, 0.6f + 0.03f * (i % 7), (i % 3 - 1) * 1.5f});

@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Identity.h"
 #include "core/Scenes.h"
 #include "core/CharactersManager.h"
 #include "cpu/CpuVsCpu.h"
@@ -113,6 +114,7 @@ class ThrowAwayFolder {
 }  // namespace
 
 int RunApp(int argc, char** argv, const WindowFactory& window) {
+  NameTheProduct();
   Options options;
   CLI::App cli{"Vantor, a two-player elemental fighting game", "vantor"};
   cli.add_flag("--headless", options.headless, "Run without a window");

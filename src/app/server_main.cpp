@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Identity.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "frontend/CloudRules.h"
@@ -38,6 +39,7 @@ std::string Join(const std::vector<std::string>& parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vantor::NameTheProduct();
   // `vantor-server cloud ...`: the operator's console of the cloud store, then exit.
   if (argc > 1 && std::string_view(argv[1]) == "cloud") {
     return vantor::services::cloud::RunConsole(engine::DataFolder::DefaultPath() / "server",

@@ -75,10 +75,16 @@ const std::string& Application::version() {
   return v;
 }
 
-const std::string& Application::productName() {
-  static const std::string name = "Vantor";
+namespace {
+std::string& ProductName() {
+  static std::string name;
   return name;
 }
+}  // namespace
+
+const std::string& Application::productName() { return ProductName(); }
+
+void Application::SetProductName(std::string name) { ProductName() = std::move(name); }
 
 bool Application::OpenURL(std::string_view address) {
   auto refuse = [&](const char* why) {

@@ -23,7 +23,9 @@ class Application {
 
   // The build's version text ("0.1.0").
   static const std::string& version();
+  // The product's name, given by the app at start-up (empty until then).
   static const std::string& productName();
+  static void SetProductName(std::string name);
 
   // Opens a web address (http, https or mailto) in the system's browser. Addresses that are
   // empty, longer than kMaxAddressLength, of another scheme or with control characters or

@@ -17,6 +17,8 @@ namespace {
 
 std::mutex g_folderMutex;
 fs::path g_folder;        // empty until chosen by SetPath or the first Path()
+std::mutex g_appNameMutex;  // apart: Path() reads the name while it holds g_folderMutex
+std::string g_appName = "app";
 bool g_folderReady = false;  // creation was attempted for g_folder
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -67,12 +69,23 @@ void DataFolder::SetPath(fs::path folder) {
 }
 
 fs::path DataFolder::DefaultPath() {
+  const std::string app = appName();
   // Relative values of XDG_DATA_HOME are invalid by convention and ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "vantor";
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / app;
   const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "share" / "vantor";
-  return fs::path(".") / "vantor-data";
+  if (home && *home) return fs::path(home) / ".local" / "share" / app;
+  return fs::path(".") / (app + "-data");
+}
+
+void DataFolder::SetAppName(std::string name) {
+  std::lock_guard lock(g_appNameMutex);
+  g_appName = std::move(name);
+}
+
+std::string DataFolder::appName() {
+  std::lock_guard lock(g_appNameMutex);
+  return g_appName;
 }
 
 bool WriteFileAtomic(const fs::path& file, std::span<const uint8_t> bytes) {

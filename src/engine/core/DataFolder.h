@@ -1,6 +1,6 @@
 #pragma once
-// The app's private data folder ($XDG_DATA_HOME/vantor, else ~/.local/share/vantor; overridable
-// with --data-dir) and safe file writes: every file the game writes goes to a temporary file that
+// The app's private data folder ($XDG_DATA_HOME/<app>, else ~/.local/share/<app>, where <app> is
+// the folder name the app gives at start-up; overridable with --data-dir) and safe file writes: every file the game writes goes to a temporary file that
 // is flushed and renamed over the old one, so a crash mid-write never leaves a half-written file.
 #include <cstdint>
 #include <filesystem>
@@ -18,9 +18,12 @@ class DataFolder {
   static const std::filesystem::path& Path();
   // Chooses the folder (created on the next Path()); an empty path means DefaultPath().
   static void SetPath(std::filesystem::path folder);
-  // The default location from the environment: $XDG_DATA_HOME/vantor when that is an absolute
-  // path, else $HOME/.local/share/vantor, else ./vantor-data.
+  // The default location from the environment: $XDG_DATA_HOME/<app> when that is an absolute
+  // path, else $HOME/.local/share/<app>, else ./<app>-data.
   static std::filesystem::path DefaultPath();
+  // The app's folder name <app> in the default location ("app" until the app gives its own).
+  static void SetAppName(std::string name);
+  static std::string appName();
 };
 
 // Writes `bytes` to `file` through "<file>.tmp": write, flush and sync, then rename over `file`.

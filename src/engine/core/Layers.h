@@ -1,26 +1,22 @@
 #pragma once
-// The layer name table. Side tests compare layers: 9 is the host side ("Player"), 8 the guest
-// side ("Enemy"), and attacks take their owner's layer or the attack layers.
-//
-// Project physics setting: each side never touches itself. The battle switches off the layer
-// pairs 8-8 and 9-9 (AttacksManager::SeparateSides), so a fighter's own attacks, created where it
-// stands, pass through it and through each other; rules that speak of "either side" therefore only
-// ever meet the other side's objects.
+// The layer name table: content may name a layer ("layer": "Stage") instead of giving its number.
+// The engine knows only the numbers 0..Count-1 and "Default" for 0; the project names its layers
+// once at start-up, before any content is read.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 struct Layers {
   static constexpr int Default = 0;
-  static constexpr int UI = 5;
-  static constexpr int Enemy = 8;
-  static constexpr int Player = 9;
-  static constexpr int EnemyAtk = 10;
-  static constexpr int PlayerAtk = 11;
-  static constexpr int Stage = 12;
   static constexpr int Count = 32;
+
+  // Names `layer` (0..Count-1); a later name for the same layer replaces the earlier one.
+  static void SetName(int layer, std::string name);
+  static void SetNames(const std::vector<std::pair<int, std::string>>& names);
 
   static std::optional<int> NameToLayer(std::string_view name);
   static std::string LayerToName(int layer);  // "" for an unnamed layer

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
@@ -46,7 +47,10 @@ namespace {
 
 class AssetFiles : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Assets::SetRoot(dir.path()); }
+  void SetUp() override {
+    engine::Assets::SetRoot(dir.path());
+    engine::Layers::SetName(11, "PlayerAtk");
+  }
   void TearDown() override { engine::Assets::SetRoot(VANTOR_ASSETS_DIR); }
   testsupport::TempDir dir;
   engine::Runtime runtime;

@@ -90,18 +90,22 @@ TEST_F(DataFolderTest, DefaultPathFollowsTheEnvironment) {
     fs::path expected;
   };
   const std::vector<Case> cases = {
-      {"xdg wins", "/x/data", "/h", "/x/data/vantor"},
-      {"empty xdg", "", "/h", "/h/.local/share/vantor"},
-      {"unset xdg", std::nullopt, "/h", "/h/.local/share/vantor"},
-      {"relative xdg ignored", "rel/data", "/h", "/h/.local/share/vantor"},
-      {"nothing set", std::nullopt, std::nullopt, "./vantor-data"},
-      {"empty home", std::nullopt, "", "./vantor-data"},
+      {"xdg wins", "/x/data", "/h", "/x/data/spinner"},
+      {"empty xdg", "", "/h", "/h/.local/share/spinner"},
+      {"unset xdg", std::nullopt, "/h", "/h/.local/share/spinner"},
+      {"relative xdg ignored", "rel/data", "/h", "/h/.local/share/spinner"},
+      {"nothing set", std::nullopt, std::nullopt, "./spinner-data"},
+      {"empty home", std::nullopt, "", "./spinner-data"},
   };
+  // The folder is named by the app.
+  const std::string before = DataFolder::appName();
+  DataFolder::SetAppName("spinner");
   for (const Case& c : cases) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(DataFolder::DefaultPath(), c.expected) << c.name;
   }
+  DataFolder::SetAppName(before);
 }
 
 TEST_F(DataFolderTest, PathCreatesTheFolderOnFirstUse) {
