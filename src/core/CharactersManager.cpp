@@ -46,6 +46,15 @@ std::string CharactersManager::RemoveRandom(std::string character) {
   return character;
 }
 
+std::string CharactersManager::ResolveRandom(const std::string& entry, const std::string& avoid) {
+  if (i) return i->RemoveRandom(entry);
+  if (entry != kRandom) return entry;
+  std::vector<std::string> candidates;
+  for (std::string_view n : kRoster)
+    if (n != kRandom && n != avoid) candidates.emplace_back(n);
+  return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+}
+
 std::string CharactersManager::DisplayName(std::string_view character) {
   if (character == "Amon") return "Blaze";
   if (character == "Sora") return "Siro";

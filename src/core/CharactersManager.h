@@ -39,6 +39,10 @@ class CharactersManager : public engine::Component {
   // "?" becomes a uniformly drawn playable fighter other than "?" and the last one returned;
   // any other name is returned unchanged. Either way the result becomes `lastCharacter`.
   std::string RemoveRandom(std::string character);
+  // "?" becomes a fighter other than `avoid` (the other side's): through the roster service when
+  // one has registered (RemoveRandom), else drawn straight from the roster; any other name is
+  // returned unchanged.
+  static std::string ResolveRandom(const std::string& entry, const std::string& avoid);
 
   // The name the selection screens show: "Blaze" for Amon, "Siro" for Sora, "Random" for "?",
   // the roster name for the others (and any unknown name as it is).

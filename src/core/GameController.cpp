@@ -54,17 +54,6 @@ bool OfflineTimeScaleMode() {
   return CurrentGameMode() != GameMode::LocalMultiplayer && !mp::Active().IsConnected();
 }
 
-// "?" becomes a fighter other than `avoid` (the other side's) through the roster service, or
-// straight from the roster while that service has not registered yet.
-std::string ResolveRandom(const std::string& name, const std::string& avoid) {
-  if (CharactersManager::i) return CharactersManager::i->RemoveRandom(name);
-  if (name != CharactersManager::kRandom) return name;
-  std::vector<std::string> candidates;
-  for (std::string_view n : CharactersManager::kRoster)
-    if (n != CharactersManager::kRandom && n != avoid) candidates.emplace_back(n);
-  return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-}
-
 // Copies a room property into the stored setting of the same name when it lies in lo..hi.
 void CopyRoomSetting(const OnlineManager& online, const std::string& key, int lo, int hi) {
   const int value = online.GetRoomPropAsInt(key);
@@ -173,8 +162,8 @@ void GameController::CreateCharacters_LM() {
 
   std::string playerName = BattleSettings::Character();
   std::string cpuName = BattleSettings::CharacterCPU();
-  playerName = ResolveRandom(playerName, cpuName);
-  cpuName = ResolveRandom(cpuName, playerName);
+  playerName = CharactersManager::ResolveRandom(playerName, cpuName);
+  cpuName = CharactersManager::ResolveRandom(cpuName, playerName);
 
   engine::Object* player = CreateFighter(playerName, kPlayerSpawn);
   engine::Object* cpu = CreateFighter(cpuName, kComputerSpawn);
@@ -338,21 +327,18 @@ void GameController::RightLeft(float horizontal) {
   if (MainCharacter && mobInputsMainChar && std::isfinite(horizontal)) mobInputsMainChar->x = horizontal;
 }
 
-void GameController::EnableMobileInputs() {
+template <class Inputs>
+void GameController::EnableOnFighters() {
   hostPlayer = HostFighter();
   guestPlayer = GuestFighter();
   for (engine::Object* f : {hostPlayer.get(), guestPlayer.get()})
     if (f)
-      if (auto* touch = f->GetComponent<MobileInputs>()) touch->SetEnabled(true);
+      if (auto* inputs = f->GetComponent<Inputs>()) inputs->SetEnabled(true);
 }
 
-void GameController::EnableDesktopInputs() {
-  hostPlayer = HostFighter();
-  guestPlayer = GuestFighter();
-  for (engine::Object* f : {hostPlayer.get(), guestPlayer.get()})
-    if (f)
-      if (auto* keys = f->GetComponent<DesktopInputs>()) keys->SetEnabled(true);
-}
+void GameController::EnableMobileInputs() { EnableOnFighters<MobileInputs>(); }
+
+void GameController::EnableDesktopInputs() { EnableOnFighters<DesktopInputs>(); }
 
 const char* GameController::SpecialKeyOf(std::string_view fighterObjectName) {
   struct Entry {
@@ -425,7 +411,7 @@ void GameController::StartBattle() {
 }
 
 void GameController::CreatePlayer(engine::Vector3 position) {
-  const std::string name = ResolveRandom(BattleSettings::Character(), "");
+  const std::string name = CharactersManager::ResolveRandom(BattleSettings::Character(), "");
   std::string error;
   engine::TemplateRef t = engine::Assets::LoadTemplate(kPrefabFolder + name, error);
   if (!t) {

@@ -135,6 +135,9 @@ class GameController : public engine::Component {
   bool SpecialMeterReady() const;
   // The fighters this machine's person plays: offline the host side, online the own ones.
   std::vector<engine::Object*> OwnFighters() const;
+  // Enables the `Inputs` component of both fighters.
+  template <class Inputs>
+  void EnableOnFighters();
   bool standAside_ = false;
   bool charactersCreated_ = false;
 };

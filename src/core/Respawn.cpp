@@ -16,7 +16,6 @@
 #include "engine/anim/StateMachine.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Body.h"
 #include "engine/reflect/Reflection.h"
@@ -34,18 +33,11 @@ std::string RosterName(const std::string& objectName) {
   return objectName;
 }
 
-// "?" becomes a fighter other than `avoid`: through the roster service when there is one, which
-// then remembers the result as its last pick, else straight from the roster.
+// "?" becomes a fighter other than `avoid`; the roster service, when there is one, is first told
+// `avoid` as its last pick so that it does not draw it.
 std::string ResolveRandom(const std::string& entry, const std::string& avoid) {
-  if (CharactersManager::i) {
-    CharactersManager::i->lastCharacter = avoid;
-    return CharactersManager::i->RemoveRandom(entry);
-  }
-  if (entry != CharactersManager::kRandom) return entry;
-  std::vector<std::string> candidates;
-  for (std::string_view n : CharactersManager::kRoster)
-    if (n != CharactersManager::kRandom && n != avoid) candidates.emplace_back(n);
-  return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  if (CharactersManager::i) CharactersManager::i->lastCharacter = avoid;
+  return CharactersManager::ResolveRandom(entry, avoid);
 }
 
 void PutBack(engine::Component& self, const engine::Vector3& position) {

@@ -26,27 +26,25 @@ void CrystalsNotification::OnFirstFrame() {
   if (!i.Claim(this)) return;
 }
 
-void CrystalsNotification::ChangeCrystals(float amount, const char* operation) {
+void CrystalsNotification::ChangeCounter(float amount, const char* operation, float QVPlayer::*counter,
+                                         const char* part) {
   SystemManager* state = SystemManager::i.get();
   if (!Usable(amount, operation)) return;
   if (!state) {
     engine::Log::Error(std::string(operation) + ": no global state");
     return;
   }
-  state->qvPlayer.crystals += amount;
-  state->SaveData("crystals");
+  state->qvPlayer.*counter += amount;
+  state->SaveData(part);
+}
+
+void CrystalsNotification::ChangeCrystals(float amount, const char* operation) {
+  ChangeCounter(amount, operation, &QVPlayer::crystals, "crystals");
   if (CrystalManager* counter = CrystalManager::i.get()) counter->UpdateCrystals();
 }
 
 void CrystalsNotification::ChangeTrophies(float amount, const char* operation) {
-  SystemManager* state = SystemManager::i.get();
-  if (!Usable(amount, operation)) return;
-  if (!state) {
-    engine::Log::Error(std::string(operation) + ": no global state");
-    return;
-  }
-  state->qvPlayer.trophies += amount;
-  state->SaveData("trophies");
+  ChangeCounter(amount, operation, &QVPlayer::trophies, "trophies");
   if (TrophiesManager* counter = TrophiesManager::i.get()) counter->UpdateTrophies();
 }
 

@@ -9,6 +9,8 @@
 
 namespace vantor {
 
+struct QVPlayer;
+
 class CrystalsNotification : public engine::Component {
  public:
   static engine::InstanceHandle<CrystalsNotification> i;
@@ -21,6 +23,9 @@ class CrystalsNotification : public engine::Component {
   void OnFirstFrame() override;
 
  private:
+  // Adds `amount` to the record's `counter` and saves the record's `part`; refused amounts and a
+  // missing global state are logged under `operation`.
+  void ChangeCounter(float amount, const char* operation, float QVPlayer::*counter, const char* part);
   void ChangeCrystals(float amount, const char* operation);
   void ChangeTrophies(float amount, const char* operation);
 };
