@@ -3,7 +3,7 @@
 #include "attacks/AttacksManager.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/GameController.h"
-#include "engine/core/Layers.h"
+#include "core/Sides.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -33,7 +33,7 @@ engine::Object* SteeringTarget(int layer) {
   if (!scene) return nullptr;
   engine::Object* main = scene->MainCharacter.get();
   engine::Object* target = nullptr;
-  if ((main && layer == main->layer) || layer == engine::Layers::PlayerAtk)
+  if ((main && layer == main->layer) || layer == kHostAttackLayer)
     target = scene->Opponent.get();
   else
     target = main;

@@ -18,8 +18,8 @@ namespace {
       {5, "UI"},
       {kGuestLayer, "Enemy"},
       {kHostLayer, "Player"},
-      {10, "EnemyAtk"},
-      {11, "PlayerAtk"},
+      {kGuestAttackLayer, "EnemyAtk"},
+      {kHostAttackLayer, "PlayerAtk"},
       {12, "Stage"},
   });
   return true;

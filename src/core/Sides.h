@@ -12,6 +12,9 @@ namespace vantor {
 
 inline constexpr int kHostLayer = 9;
 inline constexpr int kGuestLayer = 8;
+// The attack layers: 11 ("PlayerAtk") for the host side's attacks, 10 ("EnemyAtk") the guest's.
+inline constexpr int kHostAttackLayer = 11;
+inline constexpr int kGuestAttackLayer = 10;
 inline constexpr const char* kHostTag = "HostPlayer";
 inline constexpr const char* kGuestTag = "GuestPlayer";
 

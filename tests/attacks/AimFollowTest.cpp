@@ -5,8 +5,8 @@
 
 #include "attacks/Follow.h"
 #include "attacks/FollowOpponent.h"
-#include "engine/core/Layers.h"
 #include "attacks/MoverFixture.h"
+#include "core/Sides.h"
 
 namespace vantor::testing {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(AimAndFollow, HomingAttacksAimAtTheOtherSideOnlyAndKeepTheirCourseWithout
   };
   const Case cases[] = {{"host side -> guest", kHost, +1},
                         {"guest side -> host", kGuest, -1},
-                        {"PlayerAtk -> the opponent", engine::Layers::PlayerAtk, +1}};
+                        {"PlayerAtk -> the opponent", kHostAttackLayer, +1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Object* shot = Attack("Homing", c.layer);
