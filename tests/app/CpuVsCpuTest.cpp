@@ -260,6 +260,20 @@ TEST(CpuVsCpuApp, EveryElementPairingAtTheFullCpuLevelEndsWithShieldsAndPrisons)
   EXPECT_GT(shields, 0) << "the CPUs block with their element shields";
 }
 
+// Runs a headless game on a fresh data folder with `args` and checks its exit status and that
+// each stream holds the given text.
+RunResult ExpectCommandLine(const std::vector<std::string>& given, int status, const char* inOut, const char* inErr) {
+  testsupport::TempDir dir;
+  std::vector<std::string> args = given;
+  args.insert(args.begin(), {"--headless", "--data-dir", dir.path().string()});
+  RunResult r = RunVantor(args);
+  const std::string label = ::testing::PrintToString(given);
+  EXPECT_EQ(r.status, status) << label << "\n" << r.err;
+  EXPECT_NE(r.out.find(inOut), std::string::npos) << label << "\n" << r.out;
+  EXPECT_NE(r.err.find(inErr), std::string::npos) << label << "\n" << r.err;
+  return r;
+}
+
 TEST(CpuVsCpuApp, CommandLineAcceptsTheSwitchOnlyForTheBattleScene) {
   struct Case {
     std::vector<std::string> args;
@@ -277,14 +291,8 @@ TEST(CpuVsCpuApp, CommandLineAcceptsTheSwitchOnlyForTheBattleScene) {
       {{"--cpu-vs-cpu", "--scene", "5", "--frames", "30"}, 0, "", "", 0},
   };
   for (const Case& c : cases) {
-    testsupport::TempDir dir;
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), {"--headless", "--data-dir", dir.path().string()});
-    const RunResult r = RunVantor(args);
+    const RunResult r = ExpectCommandLine(c.args, c.status, c.inOut, c.inErr);
     const std::string label = ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
-    EXPECT_NE(r.out.find(c.inOut), std::string::npos) << label << "\n" << r.out;
-    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << label << "\n" << r.err;
     EXPECT_EQ(r.lines.size(), c.reportLines) << label;
   }
 }
@@ -307,14 +315,8 @@ TEST(LanOptionsApp, TheCommandLineChecksTheLanOptions) {
       {{"--frames", "3"}, 0, "", ""},
   };
   for (const Case& c : cases) {
-    testsupport::TempDir dir;
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), {"--headless", "--data-dir", dir.path().string()});
-    const RunResult r = RunVantor(args);
+    const RunResult r = ExpectCommandLine(c.args, c.status, c.inOut, c.inErr);
     const std::string label = ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
-    EXPECT_NE(r.out.find(c.inOut), std::string::npos) << label << "\n" << r.out;
-    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << label << "\n" << r.err;
     if (!*c.inOut) {
       EXPECT_EQ(r.out.find("lan: "), std::string::npos) << label;
     }
