@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "services/mp/TlsServer.h"
 #include "services/mp/TlsTransport.h"
 #include "support/CloudMail.h"
+#include "support/CloudRuleTable.h"
 #include "support/TempDir.h"
 
 namespace vantor::services::cloud {
@@ -39,6 +42,7 @@ class CloudClientTest : public ::testing::TestWithParam<Link> {
     options.hash = HashLimits::Minimum();
     options.pushPollMs = 20;
     options.rules = CloudRules();
+    options.nowUnixMs = nowUnixMs_;
     std::string why;
     std::shared_ptr<CloudCore> core = CloudCore::Open(std::move(options), why);
     ASSERT_TRUE(core) << why;
@@ -118,6 +122,7 @@ class CloudClientTest : public ::testing::TestWithParam<Link> {
     return in.result().uid;
   }
 
+  std::function<int64_t()> nowUnixMs_;  // the server's clock; the system clock when empty
   engine::LogCapture log_;
   testsupport::TempDir dir_;
   std::shared_ptr<mp::EmbeddedServer> embedded_;
@@ -204,6 +209,28 @@ TEST_P(CloudClientTest, AccountsKeepToTheirOwnNodesUnderTheGameRules) {
   EXPECT_EQ(Await(b.GetValue("users/" + kira)).error(), DbError::PermissionDenied);
   EXPECT_EQ(Await(b.Remove("users/" + kira)).error(), DbError::PermissionDenied);
   EXPECT_EQ(Await(a.GetValue("users/" + kira + "/crystals")).result().json, "112.5");
+}
+
+TEST_P(CloudClientTest, TheOtherAccountErrorsReachTheCallerToo) {
+  CloudClient& a = NewClient(kDevA);
+  // Calls that need a session, asked without one.
+  EXPECT_EQ(Await(a.SendEmailVerification()).error(), AuthError::NotSignedIn);
+  EXPECT_EQ(Await(a.UpdateDisplayName("KIRA")).error(), AuthError::NotSignedIn);
+  EXPECT_EQ(Await(a.IssueSignInToken()).error(), AuthError::NotSignedIn);
+
+  VerifiedAccount(a, "kira@example.test");
+  EXPECT_EQ(Await(a.SendEmailVerification()).error(), AuthError::TooManyRequests) << "one mail per spacing";
+  EXPECT_EQ(Await(a.UpdateDisplayName(std::string(65, 'k'))).error(), AuthError::InvalidName);
+  EXPECT_EQ(Await(a.UpdateDisplayName("KIRA")).error(), AuthError::None);
+  EXPECT_EQ(Await(a.SendPasswordResetEmail("nobody@example.test")).error(), AuthError::UserNotFound);
+
+  // Wrong guesses lock the account for a while, the right password included.
+  CloudClient& b = NewClient(kDevB);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Await(b.SignInWithEmailAndPassword("kira@example.test", "a wrong guess")).error(),
+              AuthError::WrongPassword);
+  EXPECT_EQ(Await(b.SignInWithEmailAndPassword("kira@example.test", kPassword)).error(), AuthError::TooManyRequests);
+  EXPECT_FALSE(b.CurrentUser());
 }
 
 TEST_P(CloudClientTest, ListenersHearAnotherClientsChangesUntilRemoved) {
@@ -309,6 +336,107 @@ TEST_P(CloudClientTest, ALostLinkFailsWhatIsPendingSignsOutAndEndsListeners) {
   const DbError next = Await(a.GetValue("lastVersion")).error();
   EXPECT_EQ(next, embedded_ ? DbError::None : DbError::Unavailable);
 }
+
+// The game's rule table over the link: each case's caller is a client of its device signed in as
+// one of five accounts registered through the account service (all verified but one), and the
+// operator writes the case's tree before it. The server's clock stands still while they run.
+class CloudRuleTableTest : public CloudClientTest {
+ protected:
+  CloudRuleTableTest() {
+    const int64_t startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch()).count();
+    nowUnixMs_ = [startMs] { return startMs; };
+  }
+
+  // The client of the session's device signed in as its account (none: signed out); made once.
+  CloudClient& Caller(const Session& who) {
+    const auto key = std::make_pair(who.uid.value_or(""), who.device);
+    if (const auto found = callers_.find(key); found != callers_.end()) return *found->second;
+    CloudClient& client = NewClient(who.device);
+    if (who.uid) {
+      const AuthTask in = Await(client.SignInWithEmailAndPassword(emails_.at(*who.uid), kPassword));
+      EXPECT_EQ(in.error(), AuthError::None);
+    }
+    callers_[key] = &client;
+    return client;
+  }
+  // A new account signed in on a client of `device`, verified when asked; gives its id.
+  std::string Register(const std::string& email, bool verified, const std::string& device) {
+    CloudClient& client = NewClient(device);
+    std::string uid;
+    if (verified) {
+      uid = VerifiedAccount(client, email);
+    } else {
+      const AuthTask created = Await(client.CreateUserWithEmailAndPassword(email, kPassword));
+      EXPECT_EQ(created.error(), AuthError::None);
+      uid = created.result().uid;
+    }
+    emails_[uid] = email;
+    callers_[{uid, device}] = &client;
+    return uid;
+  }
+
+  std::map<std::string, std::string> emails_;  // account id -> e-mail
+  std::map<std::pair<std::string, std::string>, CloudClient*> callers_;  // (account id, device) -> client
+};
+
+TEST_P(CloudRuleTableTest, EveryRowAllowsAndRefusesOverTheLink) {
+  testsupport::CloudRuleIds ids;
+  ids.a = Register("kira@example.test", true, ids.devA);
+  ids.b = Register("ren@example.test", true, ids.devA);
+  ids.c = Register("cat@example.test", true, ids.devA);
+  ids.d = Register("dee@example.test", true, ids.devA);
+  ids.u = Register("unverified@example.test", false, ids.devA);
+  ids.now = TicksFromUnixMs(nowUnixMs_());
+  const auto cases = testsupport::CloudRuleCases(ids);
+  const auto tree = testsupport::CloudRuleTree(ids);
+
+  // The operator's own connection to the server's store, to put back the tree before each case.
+  std::string why;
+  auto store = Store::Open(StoreFile(dir_.path()), why);
+  ASSERT_TRUE(store) << why;
+  const Rules none;
+  Database operatorDb(*store, none, [&] { return ids.now; });
+  // Before each case every top-level node the table touches is removed and the tree written anew.
+  std::set<std::string> tops;
+  const auto addTops = [&](const std::vector<PathWrite>& writes) {
+    for (const auto& w : writes) tops.insert(w.path.substr(0, w.path.find('/')));
+  };
+  addTops(tree);
+  for (const auto& c : cases) {
+    addTops(c.setup);
+    addTops(c.write);
+  }
+  std::vector<PathWrite> clear;
+  for (const auto& top : tops) clear.push_back({top, "null"});
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(operatorDb.AdminUpdate(clear), DbError::None);
+    ASSERT_EQ(operatorDb.AdminUpdate(tree), DbError::None);
+    if (!c.setup.empty()) {
+      ASSERT_EQ(operatorDb.AdminUpdate(c.setup), DbError::None);
+    }
+    CloudClient& client = Caller(c.who);
+    ASSERT_EQ(client.CurrentUser().has_value(), c.who.uid.has_value());
+    if (c.who.uid) {
+      ASSERT_EQ(client.CurrentUser()->uid, *c.who.uid);
+      ASSERT_EQ(client.CurrentUser()->emailVerified, c.who.verified);
+    }
+    DbError e;
+    if (!c.read.empty()) {
+      e = Await(client.GetValue(c.read)).error();
+    } else {
+      std::map<std::string, std::string> writes;
+      for (const auto& w : c.write) writes[w.path] = w.json;
+      e = Await(client.UpdateChildren(writes)).error();
+    }
+    EXPECT_EQ(e == DbError::None, c.allowed) << c.name << ": " << DbErrorName(e);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CloudRuleTableTest, ::testing::Values(Link::Embedded, Link::Tls),
+                         [](const auto& info) { return info.param == Link::Embedded ? "Embedded" : "Tls"; });
 
 INSTANTIATE_TEST_SUITE_P(Links, CloudClientTest, ::testing::Values(Link::Embedded, Link::Tls),
                          [](const auto& info) { return info.param == Link::Embedded ? "Embedded" : "Tls"; });
