@@ -233,6 +233,29 @@ TEST_P(CloudClientTest, TheOtherAccountErrorsReachTheCallerToo) {
   EXPECT_FALSE(b.CurrentUser());
 }
 
+TEST_P(CloudClientTest, ValuesCrossTheLinkExactlyAndAnUpdateLandsWholeOrNotAtAll) {
+  CloudClient& a = NewClient(kDevA);
+  const std::string kira = VerifiedAccount(a, "kira@example.test");
+  const std::string record = "users/" + kira;
+  ASSERT_EQ(Await(a.SetRawJson(record, testsupport::CloudRulePlayer(kira, ""))).error(), DbError::None);
+  // Ticks beyond 2^53 stay exact; a float keeps its shortest text.
+  ASSERT_EQ(Await(a.UpdateChildren({{record + "/lastSessionDate", "638700000000000001"},
+                                    {record + "/playedTime", "0.1"}})).error(),
+            DbError::None);
+  const ReadTask whole = Await(a.GetValue(record));
+  ASSERT_TRUE(whole.result().exists);
+  const Json read = Json::parse(whole.result().json);
+  EXPECT_EQ(read["lastSessionDate"].get<int64_t>(), 638700000000000001);
+  EXPECT_EQ(read["playedTime"].dump(), "0.1");
+  EXPECT_EQ(read["characters"], Json::parse(R"({"aura":1})")) << "the subtree comes back whole";
+
+  // One refused path refuses the update: the allowed path beside it is not written either.
+  const std::string ren = VerifiedAccount(NewClient(kDevB), "ren@example.test");
+  EXPECT_EQ(Await(a.UpdateChildren({{record + "/crystals", "99"}, {"users/" + ren + "/crystals", "99"}})).error(),
+            DbError::PermissionDenied);
+  EXPECT_EQ(Await(a.GetValue(record + "/crystals")).result().json, "10");
+}
+
 TEST_P(CloudClientTest, ListenersHearAnotherClientsChangesUntilRemoved) {
   CloudClient& a = NewClient(kDevA);
   CloudClient& b = NewClient(kDevB);
