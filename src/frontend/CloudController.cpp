@@ -2,12 +2,21 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
+#include "core/GameMode.h"
+#include "core/Notifications.h"
 #include "core/SystemManager.h"
 #include "engine/app/Application.h"
+#include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
+#include "frontend/CloudRules.h"
+#include "frontend/Login/UIManager.h"
+#include "frontend/PlayerCloudRecord.h"
 #include "services/cloud/CloudClient.h"
 
 namespace vantor {
@@ -15,7 +24,9 @@ namespace vantor {
 engine::InstanceHandle<CloudController> CloudController::i;
 
 namespace {
-engine::Routine Finished() { co_return; }
+
+using services::cloud::CloudClient;
+using services::cloud::Json;
 
 std::optional<double> DecimalNumber(std::string_view text) {
   double value = 0;
@@ -23,6 +34,15 @@ std::optional<double> DecimalNumber(std::string_view text) {
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+// Shown on the scene's notice bar, and logged (a scene without a bar still leaves a trace).
+void Notice(const std::string& text, float seconds, const std::string& type) {
+  engine::Log::Info("Notice (" + type + "): " + text);
+  if (Notifications* n = Notifications::i.get()) n->Log(text, seconds, type);
+}
+
+CloudClient* Cloud() { return services::cloud::Installed(); }
+
 }  // namespace
 
 std::optional<bool> IsNewerVersion(std::string_view publishedJson, std::string_view own) {
@@ -32,19 +52,173 @@ std::optional<bool> IsNewerVersion(std::string_view publishedJson, std::string_v
   return *published > *mine;
 }
 
+std::filesystem::path CloudController::TokenFile() { return engine::DataFolder::Path() / "signin.token"; }
+
+bool CloudController::IsConnected() const {
+  CloudClient* cloud = Cloud();
+  return cloud && cloud->CurrentUser() && cloud->CurrentUser()->emailVerified;
+}
+
+std::string CloudController::SignedInId() const {
+  CloudClient* cloud = Cloud();
+  return cloud && cloud->CurrentUser() ? cloud->CurrentUser()->uid : std::string();
+}
+
 void CloudController::OnCreated() {
   if (!i.Claim(this)) return;
   // The cloud's answers reach the game when its client is pumped at the start of each frame.
   runtime().GetSystem<services::cloud::CloudPump>();
 }
 
-engine::Routine CloudController::GetLastVersion() {
-  startedRoutines.push_back("GetLastVersion");
-  return CheckLastVersion();
+void CloudController::OnFirstFrame() {
+  if (i.get() != this) return;
+  CloudClient* cloud = Cloud();
+  if (!cloud) return;
+  // Any change of the signed-in account ends the session: its heartbeat and its routines stop.
+  cloud->stateChanged.AddListener(*this, [this] {
+    ++session_;
+    StopRoutine(heartbeat_);
+  });
+  cloud->SignOut();
+  Invoke("AutoLog", kAutoLogDelay);
 }
 
-engine::Routine CloudController::CheckLastVersion() {
-  services::cloud::CloudClient* cloud = services::cloud::Installed();
+void CloudController::OnDestroyed() { StopRoutine(heartbeat_); }
+
+// ---- sign-in ------------------------------------------------------------------------------------
+
+void CloudController::AutoLog() {
+  const std::string email = engine::Settings::GetString(kEmailKey);
+  if (email.empty()) return;
+  const std::optional<std::string> token = engine::ReadWholeFile(TokenFile());
+  if (!token || token->empty()) return;
+  StartRoutine(AutoLogin(email, *token));
+}
+
+engine::Routine CloudController::AutoLogin(std::string email, std::string token) {
+  CloudClient* cloud = Cloud();
+  if (!cloud) co_return;
+  const auto signIn = cloud->SignInWithToken(email, token);
+  co_await engine::WaitForTask(signIn);
+  if (signIn->IsFaulted()) {
+    engine::Log::Info("Automatic sign-in refused (" + std::string(services::cloud::AuthErrorName(signIn->error())) + ")");
+    co_return;
+  }
+  if (!IsConnected()) {  // an account that is not verified never stays signed in
+    cloud->SignOut();
+    co_return;
+  }
+  const uint64_t session = session_;
+  auto logged = std::make_shared<bool>(false);
+  // Routines are started, then awaited by their handle: temporaries with destructors inside a
+  // co_await expression are not handled safely by every compiler.
+  std::function<void(bool)> answer = [logged](bool value) { *logged = value; };
+  const engine::RoutineHandle check = StartRoutine(CheckIfLogged(std::move(answer)));
+  co_await check;
+  if (!SessionAlive(session)) co_return;
+  if (*logged) {
+    Notice("Your account is currently logged onto another device. Please log out of the other device", 10.f, "alert");
+    cloud->SignOut();
+    co_return;
+  }
+  StartRoutine(CheckInternet());
+  const engine::RoutineHandle load = StartRoutine(LoadUserData());
+  co_await load;
+  if (SessionAlive(session)) StartUpdateCorroutines();
+}
+
+engine::Routine CloudController::CheckIfLogged(std::function<void(bool)> callback) {
+  CloudClient* cloud = Cloud();
+  const std::string uid = SignedInId();
+  if (!cloud || uid.empty()) co_return;
+  const auto read = cloud->GetValue("users/" + uid);
+  co_await engine::WaitForTask(read);
+  if (read->IsFaulted() || !read->result().exists) co_return;
+  const std::optional<QVPlayer> record = ParsePlayerRecord(read->result().json);
+  if (!record) co_return;
+  const bool elsewhere = record->lastDevice.value_or("") != cloud->device() &&
+                         CheckIfOnline(record->lastSessionDate, NowTicks());
+  if (callback) callback(elsewhere);
+}
+
+engine::Routine CloudController::CheckInternet() {
+  noInternet = true;
+  co_await engine::WaitSeconds(kNoInternetSeconds);
+  if (noInternet) Notice("Check your internet connection", 10.f, "alert");
+}
+
+engine::Routine CloudController::RememberSignIn(std::string email) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected()) co_return;
+  engine::Settings::SetString(kEmailKey, email);
+  engine::Settings::Save();
+  const auto issue = cloud->IssueSignInToken();
+  co_await engine::WaitForTask(issue);
+  if (issue->IsFaulted() || issue->result().empty()) {
+    engine::Log::Warning("No sign-in token was issued: the next start will not sign in by itself");
+    co_return;
+  }
+  if (!engine::WriteFileAtomic(TokenFile(), issue->result())) co_return;
+  std::error_code ignored;
+  std::filesystem::permissions(TokenFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ignored);
+}
+
+void CloudController::ForgetSignIn() {
+  engine::Settings::DeleteKey(kEmailKey);
+  engine::Settings::Save();
+  const std::optional<std::string> token = engine::ReadWholeFile(TokenFile());
+  std::error_code ignored;
+  std::filesystem::remove(TokenFile(), ignored);
+  if (token && !token->empty())
+    if (CloudClient* cloud = Cloud()) cloud->RevokeSignInToken(*token);
+}
+
+// ---- presence -----------------------------------------------------------------------------------
+
+void CloudController::StartUpdateCorroutines() {
+  if (!IsConnected()) return;
+  StopRoutine(heartbeat_);
+  StartRoutine(UpdateLastDevice());
+  heartbeat_ = StartRoutine(Heartbeat(session_));
+}
+
+engine::Routine CloudController::UpdateLastDevice() {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected()) co_return;
+  const auto write = cloud->SetRawJson("users/" + SignedInId() + "/lastDevice",
+                                       Json(cloud->device()).dump());
+  co_await engine::WaitForTask(write);
+}
+
+engine::Routine CloudController::UpdateLastSessionDate() {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected()) co_return;
+  const auto write = cloud->SetRawJson("users/" + SignedInId() + "/lastSessionDate", Json(NowTicks()).dump());
+  co_await engine::WaitForTask(write);
+}
+
+// Waits in real seconds, so a paused battle (time scale 0) still beats.
+engine::Routine CloudController::Heartbeat(uint64_t session) {
+  while (SessionAlive(session)) {
+    const engine::RoutineHandle beat = StartRoutine(UpdateLastSessionDate());
+    co_await beat;
+    co_await engine::WaitRealSeconds(kHeartbeatSeconds);
+  }
+}
+
+engine::Routine CloudController::UpdatePlayingMode() {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !RecordReady() || !SystemManager::i) co_return;
+  const auto write = cloud->SetRawJson("users/" + SignedInId() + "/playingMode",
+                                       Json(std::string(GameModeName(SystemManager::i->mode))).dump());
+  co_await engine::WaitForTask(write);
+}
+
+// ---- version ------------------------------------------------------------------------------------
+
+engine::Routine CloudController::GetLastVersion() {
+  CloudClient* cloud = Cloud();
   if (!cloud) co_return;
   const auto read = cloud->GetValue("lastVersion");
   co_await engine::WaitForTask(read);
@@ -58,21 +232,146 @@ engine::Routine CloudController::CheckLastVersion() {
   if (SystemManager::i) SystemManager::i->newUpdate = *newer;
 }
 
-// The name is recorded when the routine is created, so a caller that starts it on its own
-// component is seen even if that component goes away before the routine runs.
-engine::Routine CloudController::Record(std::string name) {
-  startedRoutines.push_back(std::move(name));
-  return Finished();
+// ---- saves --------------------------------------------------------------------------------------
+
+engine::Routine CloudController::CheckSaveData(std::shared_ptr<bool> allowed) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected() || !SystemManager::i) co_return;
+  const auto read = cloud->GetValue("users/" + SignedInId() + "/playedTime");
+  co_await engine::WaitForTask(read);
+  if (read->IsFaulted() || !SystemManager::i) co_return;
+  bool decision = true;
+  if (read->result().exists) {
+    const auto cloudTime = DecimalNumber(read->result().json);
+    decision = cloudTime && *cloudTime < SystemManager::i->playedTime;
+  }
+  canSave = decision;
+  if (allowed) *allowed = decision;
 }
 
-engine::Routine CloudController::UpdatePlayingMode() { return Record("UpdatePlayingMode"); }
-engine::Routine CloudController::SaveCrystals() { return Record("SaveCrystals"); }
-engine::Routine CloudController::SaveTrophies() { return Record("SaveTrophies"); }
-engine::Routine CloudController::SaveSurvivalRecord() { return Record("SaveSurvivalRecord"); }
-engine::Routine CloudController::SaveCharacters() { return Record("SaveCharacters"); }
-engine::Routine CloudController::SaveStages() { return Record("SaveStages"); }
+engine::Routine CloudController::UpdatePlayedTime() {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !RecordReady() || !SystemManager::i) co_return;
+  const auto write =
+      cloud->SetRawJson("users/" + SignedInId() + "/playedTime", FloatJson(SystemManager::i->playedTime).dump());
+  co_await engine::WaitForTask(write);
+}
+
+engine::Routine CloudController::SaveField(std::string key, std::function<std::string()> json) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !RecordReady()) co_return;
+  const uint64_t session = session_;
+  auto allowed = std::make_shared<bool>(false);
+  const engine::RoutineHandle check = StartRoutine(CheckSaveData(allowed));
+  co_await check;
+  if (!*allowed || !SessionAlive(session) || !SystemManager::i) co_return;
+  const auto write = cloud->SetRawJson("users/" + SignedInId() + "/" + key, json());
+  co_await engine::WaitForTask(write);
+  if (write->IsFaulted()) {
+    engine::Log::Warning("Cloud save of " + key + " failed");
+    co_return;
+  }
+  if (SessionAlive(session)) StartRoutine(UpdatePlayedTime());
+}
+
+namespace {
+const QVPlayer& Record() { return SystemManager::i->qvPlayer; }
+}  // namespace
+
+engine::Routine CloudController::SaveCrystals() {
+  return SaveField("crystals", [] { return FloatJson(Record().crystals).dump(); });
+}
+engine::Routine CloudController::SaveTrophies() {
+  return SaveField("trophies", [] { return FloatJson(Record().trophies).dump(); });
+}
+engine::Routine CloudController::SaveSurvivalRecord() {
+  return SaveField("survivalRecord", [] { return FloatJson(Record().survivalRecord).dump(); });
+}
+engine::Routine CloudController::SaveCharacters() {
+  return SaveField("characters", [] { return CharacterFlagsJson(Record().characters).dump(); });
+}
+engine::Routine CloudController::SaveStages() {
+  return SaveField("stages", [] { return StageFlagsJson(Record().stages).dump(); });
+}
+
+// ---- load ---------------------------------------------------------------------------------------
+
+engine::Routine CloudController::LoadUserData() {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected() || !SystemManager::i) co_return;
+  const uint64_t session = session_;
+  const std::string uid = SignedInId();
+  const auto read = cloud->GetValue("users/" + uid);
+  co_await engine::WaitForTask(read);
+  noInternet = false;
+  if (read->IsFaulted() || !SessionAlive(session) || !SystemManager::i) co_return;
+  if (!read->result().exists) {
+    Notice("No data found - Creating new data", 5.f, "info");
+    const engine::RoutineHandle create = StartRoutine(CreateData());
+    co_await create;
+    co_return;
+  }
+  const std::optional<QVPlayer> cloudRecord = ParsePlayerRecord(read->result().json);
+  if (!cloudRecord) {
+    // Never adopted over the local progress, and never overwritten: an operator has to look.
+    engine::Log::Error("The cloud record of account " + uid + " is not a valid player record; the local record is kept");
+    co_return;
+  }
+  recordSession_ = session;
+  SystemManager& state = *SystemManager::i;
+  if (state.qvPlayer.userID == uid && cloudRecord->playedTime < state.playedTime) {
+    engine::Log::Info("LOAD FAIL - device has newer data");
+    co_return;
+  }
+  LoadDataInGame(*cloudRecord);
+}
+
+engine::Routine CloudController::CreateData() {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected() || !SystemManager::i) co_return;
+  const uint64_t session = session_;
+  const std::string uid = SignedInId();
+  const QVPlayer& local = SystemManager::i->qvPlayer;
+  QVPlayer record = !local.userID || local.userID == uid ? local : QVPlayer();
+  record.userID = uid;
+  record.playedTime = SystemManager::i->playedTime;
+  // A name the account does not own is dropped: the file may come from anywhere.
+  if (record.username) {
+    bool owned = false;
+    if (IsUserName(*record.username)) {
+      const auto owner = cloud->GetValue("usernames/" + *record.username);
+      co_await engine::WaitForTask(owner);
+      owned = !owner->IsFaulted() && owner->result().exists && owner->result().json == Json(uid).dump();
+    }
+    if (!owned) record.username.reset();
+  }
+  if (!SessionAlive(session)) co_return;
+  if (UIManager* ui = UIManager::instance.get()) ui->LoadingScreen();
+  const auto write = cloud->SetRawJson("users/" + uid, PlayerRecordJson(record));
+  co_await engine::WaitForTask(write);
+  if (write->IsFaulted() || !SessionAlive(session) || !SystemManager::i) {
+    engine::Log::Warning("The new cloud record could not be written");
+    co_return;
+  }
+  recordSession_ = session;
+  LoadDataInGame(record);
+  if (UIManager* ui = UIManager::instance.get()) {
+    if (record.username.value_or("").empty())
+      ui->UserDataScreen();
+    else
+      ui->FinalScreen();
+  }
+}
+
+void CloudController::LoadDataInGame(const QVPlayer& player) {
+  if (!SystemManager::i) return;
+  SystemManager::i->qvPlayer = player;
+  SystemManager::i->playedTime = player.playedTime;
+  Notice("Welcome " + player.username.value_or(""), 5.f, "info");
+}
 
 ENGINE_REFLECT(CloudController) {
+  Method("AutoLog", &CloudController::AutoLog);
   Method("UpdatePlayingMode", &CloudController::UpdatePlayingMode);
   Method("GetLastVersion", &CloudController::GetLastVersion);
   Method("SaveCrystals", &CloudController::SaveCrystals);
@@ -80,6 +379,9 @@ ENGINE_REFLECT(CloudController) {
   Method("SaveSurvivalRecord", &CloudController::SaveSurvivalRecord);
   Method("SaveCharacters", &CloudController::SaveCharacters);
   Method("SaveStages", &CloudController::SaveStages);
+  Method("LoadUserData", &CloudController::LoadUserData);
+  Method("UpdatePlayedTime", &CloudController::UpdatePlayedTime);
+  Method("StartUpdateCorroutines", &CloudController::StartUpdateCorroutines);
 }
 
 }  // namespace vantor

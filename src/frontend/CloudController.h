@@ -1,18 +1,31 @@
 #pragma once
 // The account and cloud-save singleton. It reaches the cloud through the process's cloud client
 // (the embedded server's, or `vantor-server`'s with --server) and makes sure that client is pumped
-// every frame. The version check is real; accounts are not signed in yet, so IsConnected() is
-// false and the save and mode routines end at once without touching the local record or the file.
+// every frame.
 //
-// Stand-in seam (until sign-in comes): `signedIn` pretends an account is signed in and
-// `startedRoutines` lists, in order, the routines callers started (the version check among
-// them); tests use both to check what callers ask of the cloud.
+// Start-up signs out whatever session the client kept, and 3 s later signs in again by itself
+// with the e-mail kept under "QVemail" and the sign-in token kept in the data folder (the account
+// screen stores both after a sign-in; the password is never kept). A sign-in loads the cloud copy
+// of the player record (adopting, keeping or creating it), then starts presence: the device is
+// written once and a heartbeat stamps "lastSessionDate" every 25 real seconds. One account stays on
+// one device: a sign-in is refused while the record names another device whose heartbeat is under
+// a minute old.
+//
+// Each sign-in is one session: any change of the signed-in account ends the heartbeat and the
+// session's routines. Saves and the mode publish write only after this session's record was
+// loaded or created, and each save writes only when its own check of the cloud's play time says
+// the phone's is larger.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/QVPlayer.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -27,8 +40,36 @@ class CloudController : public engine::Component {
  public:
   static engine::InstanceHandle<CloudController> i;
 
-  // True while an account is signed in.
-  bool IsConnected() const { return signedIn; }
+  static constexpr float kAutoLogDelay = 3.f;
+  static constexpr float kHeartbeatSeconds = 25.f;
+  static constexpr float kNoInternetSeconds = 10.f;
+
+  // The settings key of the last signed-in e-mail; the token sits in the data folder's TokenFile.
+  static constexpr const char* kEmailKey = "QVemail";
+  static std::filesystem::path TokenFile();
+
+  bool canSave = false;      // the last save check's result
+  bool guestInvitation = false;
+  bool noInternet = false;
+
+  // True while a verified account is signed in.
+  bool IsConnected() const;
+  // The signed-in account's id, "" when none.
+  std::string SignedInId() const;
+  // True once this sign-in's cloud record was loaded or created.
+  bool RecordReady() const { return recordSession_ == session_ && session_ != 0 && IsConnected(); }
+
+  // Signs in with the stored e-mail and token when both are there.
+  void AutoLog();
+  engine::Routine AutoLogin(std::string email, std::string token);
+  // Calls `callback(true)` when the signed-in account's record names another device whose
+  // heartbeat is under a minute old; a failed read or a missing record calls nothing.
+  engine::Routine CheckIfLogged(std::function<void(bool)> callback);
+  engine::Routine CheckInternet();
+  // Ends the previous presence, then writes the device once and starts the heartbeat.
+  void StartUpdateCorroutines();
+  engine::Routine UpdateLastDevice();
+  engine::Routine UpdateLastSessionDate();
 
   // Writes the current mode's name under "playingMode" of the signed-in account's cloud record.
   engine::Routine UpdatePlayingMode();
@@ -42,16 +83,38 @@ class CloudController : public engine::Component {
   engine::Routine SaveSurvivalRecord();
   engine::Routine SaveCharacters();
   engine::Routine SaveStages();
+  // Sets `canSave` (and `*allowed` when given) to whether the cloud's play time is below the
+  // phone's; a failed read leaves both as they were.
+  engine::Routine CheckSaveData(std::shared_ptr<bool> allowed = nullptr);
+  engine::Routine UpdatePlayedTime();
 
-  // --- stand-in seam ---
-  bool signedIn = false;
-  std::vector<std::string> startedRoutines;
+  // Adopts, keeps or creates the signed-in account's cloud record.
+  engine::Routine LoadUserData();
+  engine::Routine CreateData();
+  void LoadDataInGame(const QVPlayer& player);
+  // Raised after CreateData wrote and adopted a record (the account screen picks its panel).
+  engine::Event<> recordCreated;
+
+  // Keeps "QVemail" and a new sign-in token for the next start.
+  engine::Routine RememberSignIn(std::string email);
+  // Deletes "QVemail" and the token, revoking the token.
+  void ForgetSignIn();
 
   void OnCreated() override;
+  void OnFirstFrame() override;
+  void OnDestroyed() override;
 
  private:
-  engine::Routine Record(std::string name);
-  engine::Routine CheckLastVersion();
+  // Writes `json` at the signed-in account's `key`, once the save check allowed it, then the
+  // play time.
+  engine::Routine SaveField(std::string key, std::function<std::string()> json);
+  engine::Routine Heartbeat(uint64_t session);
+  bool SessionAlive(uint64_t session) const { return session == session_ && IsConnected(); }
+
+  uint64_t session_ = 0;        // counts sign-in changes
+  uint64_t recordSession_ = 0;  // the session whose record was loaded or created
+  uint64_t stateListener_ = 0;
+  engine::RoutineHandle heartbeat_;
 };
 
 }  // namespace vantor

@@ -93,6 +93,8 @@ bool IsFlags(const Json& j, const std::vector<std::string>& names) {
 bool IsCharacterFlags(const Json& j) { return IsFlags(j, kCharacterFlags); }
 bool IsStageFlags(const Json& j) { return IsFlags(j, kStageFlags); }
 bool IsGameModeText(const Json& j) { return j.is_string() && GameModeFromName(j.get<std::string>()).has_value(); }
+// A whole record written before any mode was published holds "" (unset strings are written so).
+bool IsGameModeTextOrEmpty(const Json& j) { return j == "" || IsGameModeText(j); }
 bool IsStamp(const Json& j) { return IsInt64(j) && j.get<int64_t>() >= 0; }
 bool IsShortText(const Json& j) { return IsString(j, 64); }
 bool IsNonNegative(const Json& j) { return IsFiniteNumber(j) && j.get<double>() >= 0; }
@@ -143,7 +145,7 @@ bool ValidPlayer(const RuleContext& ctx) {
       {"userID", IsShortText},     {"lastSessionDate", IsStamp}, {"lastDevice", IsShortText},
       {"playedTime", IsNonNegative}, {"username", IsShortText},  {"crystals", IsFiniteNumber},
       {"trophies", IsFiniteNumber}, {"survivalRecord", IsFiniteNumber},
-      {"characters", IsCharacterFlags}, {"stages", IsStageFlags}, {"playingMode", IsGameModeText},
+      {"characters", IsCharacterFlags}, {"stages", IsStageFlags}, {"playingMode", IsGameModeTextOrEmpty},
       {"onlineCode", IsCodeOrEmpty}};
   if (!HasOnly(j, fields, false) || !Equals(j.contains("userID") ? std::optional<Json>(j["userID"]) : std::nullopt, uid))
     return false;

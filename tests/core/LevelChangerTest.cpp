@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "frontend/SpriteUIAnimation.h"
+#include "support/CloudFixture.h"
 
 namespace vantor::testing {
 namespace {
@@ -104,7 +105,18 @@ TEST_F(BootSceneChange, AChangeAskedWhilePausedCompletes) {
   }
 }
 
-TEST_F(BootSceneChange, TheTutorialShowsOnlyBeforeAnOfflineBattle) {
+class BootSceneChangeWithCloud : public BootSceneChange {
+ protected:
+  // Signs the test account in or out; true when the controller then sees the wanted state.
+  bool SignedIn(bool wanted) {
+    if (!wanted) cloud.client().SignOut();
+    else if (!CloudController::i->IsConnected() && !cloud.SignIn([&] { runtime.Step(kFrame); })) return false;
+    return CloudController::i->IsConnected() == wanted;
+  }
+  CloudFixture cloud;
+};
+
+TEST_F(BootSceneChangeWithCloud, TheTutorialShowsOnlyBeforeAnOfflineBattle) {
   struct Case {
     const char* name;
     int scene;
@@ -121,12 +133,13 @@ TEST_F(BootSceneChange, TheTutorialShowsOnlyBeforeAnOfflineBattle) {
       {"selection, offline", 4, false, false, false, false},
       {"start menu, online", 1, true, true, false, false},
   };
+  cloud.CreateVerifiedAccount();
   SystemManager::i->qvPlayer.username = "Kiro";
   OnlineManager::i->OpUsername = "Rival";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     client.connected = c.serviceConnected;
-    CloudController::i->signedIn = c.signedIn;
+    ASSERT_TRUE(SignedIn(c.signedIn));
     engine::Object& tutorial = screen().tutorial01->object();
     const double start = now();
     changer().FadeToLevel(c.scene);

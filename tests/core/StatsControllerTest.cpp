@@ -19,6 +19,7 @@
 #include "engine/core/Settings.h"
 #include "frontend/CloudController.h"
 #include "online/OnlineManager.h"
+#include "support/CloudFixture.h"
 #include "support/RecordingClient.h"
 
 namespace vantor {
@@ -333,6 +334,7 @@ class BattleHudNames : public testing::BootFixture {
     runtime.Step(kFrame);
     return StatsController::i.get();
   }
+  testing::CloudFixture cloud;
 };
 
 TEST_F(BattleHudNames, OfflineThePlayerIsOnTheLeftAndTheComputerOnTheRight) {
@@ -350,9 +352,14 @@ TEST_F(BattleHudNames, OfflineThePlayerIsOnTheLeftAndTheComputerOnTheRight) {
   Boot();
   runtime.Step(kFrame);
   ASSERT_TRUE(SystemManager::i && CloudController::i);
+  cloud.CreateVerifiedAccount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CloudController::i->signedIn = c.signedIn;
+    if (!c.signedIn) {
+      cloud.client().SignOut();
+    } else if (!CloudController::i->IsConnected()) {
+      ASSERT_TRUE(cloud.SignIn([&] { runtime.Step(kFrame); }));
+    }
     SystemManager::i->qvPlayer.username = c.username;
     StatsController* hud = SpawnHud();
     ASSERT_NE(hud, nullptr);

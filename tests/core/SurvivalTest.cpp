@@ -19,6 +19,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "frontend/CloudController.h"
+#include "frontend/PlayerCloudRecord.h"
+#include "support/CloudFixture.h"
 
 namespace vantor::testing {
 namespace {
@@ -98,7 +100,12 @@ TEST_F(Survival, ReplacementsComeAtMostOnceASecondAndNeverRepeatTheLastFighter) 
   EXPECT_GE(seen.size(), 8u) << "replacements are drawn across the roster";
 }
 
-TEST_F(Survival, ThePlayersFirstFallEndsTheRunAndANewBestReachesTheRecordFile) {
+class SurvivalSignedIn : public Survival {
+ protected:
+  CloudFixture cloud;
+};
+
+TEST_F(SurvivalSignedIn, ThePlayersFirstFallEndsTheRunAndANewBestReachesTheRecordFileAndTheCloud) {
   struct Case {
     const char* what;
     float recordBefore;
@@ -111,11 +118,14 @@ TEST_F(Survival, ThePlayersFirstFallEndsTheRunAndANewBestReachesTheRecordFile) {
       {"a better run is a new record", 1.f, 3, true},
   };
   Boot();
+  runtime.Step(kFrame);
+  ASSERT_TRUE(cloud.SignInPlayer([&] { runtime.Step(kFrame); }));
+  const std::string cloudRecord = "users/" + cloud.uid() + "/survivalRecord";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SystemManager::i->qvPlayer.survivalRecord = c.recordBefore;
     SystemManager::i->SaveData("test");
-    CloudController::i->startedRoutines.clear();
+    const std::string cloudBefore = cloud.Get(cloudRecord);
     ReopenBattle(GameMode::Survival);
     board().playerPoints = c.defeated;
     const float crystalsBefore = fileRecord().crystals;
@@ -129,7 +139,6 @@ TEST_F(Survival, ThePlayersFirstFallEndsTheRunAndANewBestReachesTheRecordFile) {
     const float best = c.newRecord ? static_cast<float>(c.defeated) : c.recordBefore;
     EXPECT_FLOAT_EQ(SystemManager::i->qvPlayer.survivalRecord, best);
     EXPECT_FLOAT_EQ(fileRecord().survivalRecord, best) << "written at the fall, before the results";
-    EXPECT_EQ(CloudController::i->startedRoutines == std::vector<std::string>{"SaveSurvivalRecord"}, c.newRecord);
     EXPECT_FALSE(resultsIn());
     EXPECT_EQ(cameraParent(), host());
     EXPECT_TRUE(victoryOn());
@@ -149,6 +158,13 @@ TEST_F(Survival, ThePlayersFirstFallEndsTheRunAndANewBestReachesTheRecordFile) {
     EXPECT_EQ(board().enemyPoints, 2);
     EXPECT_FLOAT_EQ(fileRecord().crystals, crystalsBefore + 2.f * c.defeated);
     EXPECT_FLOAT_EQ(fileRecord().survivalRecord, best);
+    // Only a new best reaches the cloud.
+    if (c.newRecord) {
+      EXPECT_TRUE(cloud.Until([&] { return cloud.Get(cloudRecord) == FloatJson(best).dump(); },
+                              [&] { runtime.Step(kFrame); }));
+    } else {
+      EXPECT_EQ(cloud.Get(cloudRecord), cloudBefore);
+    }
   }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
 #include "engine/core/Time.h"
+#include "frontend/PlayerCloudRecord.h"
+#include "support/CloudFixture.h"
 
 namespace vantor::testing {
 namespace {
@@ -48,7 +50,30 @@ QVPlayer Kiro() {
 
 class BootStartUp : public BootFixture {
  protected:
-  CloudController& cloud() { return *CloudController::i; }
+  // Signs the test account in (its record loaded) or out; true when the controller agrees.
+  bool SignedIn(bool wanted) {
+    if (!wanted) {
+      service.client().SignOut();
+      return !CloudController::i->IsConnected();
+    }
+    return CloudController::i->RecordReady() || service.SignInPlayer([&] { runtime.Step(kFrame); });
+  }
+  // Lets the cloud answer what was asked, stepping `frames` frames.
+  void LetTheCloudAnswer(int frames = 1) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int f = 0; f < frames; ++f) runtime.Step(kFrame);
+  }
+  std::string Cloud(const std::string& key) { return service.Get("users/" + service.uid() + "/" + key); }
+  // The cloud record without its play time (which the previous save's follow-up may still write).
+  services::cloud::Json RecordWithoutPlayTime() {
+    services::cloud::Json j = services::cloud::Json::parse(service.Get("users/" + service.uid()));
+    if (j.is_object()) j.erase("playedTime");
+    return j;
+  }
+  bool CloudReaches(const std::string& key, const std::string& json) {
+    return service.Until([&] { return Cloud(key) == json; }, [&] { runtime.Step(kFrame); });
+  }
+  CloudFixture service;
   std::string fadeState() { return LevelChanger::i->animator->GetCurrentStateInfo(0).name; }
 };
 
@@ -57,6 +82,7 @@ TEST_F(BootStartUp, RunsItsStepsInOrderAndFadesToTheStartMenuThreeSecondsIn) {
   ASSERT_TRUE(SavePlayerData(saved, recordFile()));
   std::vector<std::pair<double, int>> changes;
   scenes().activeSceneChanged.AddListener([&](int, int scene) { changes.emplace_back(now(), scene); });
+  ASSERT_EQ(service.Console({"set-version", "1.6"}), 0);  // this build is 1.0
 
   Boot();
   SystemManager* state = SystemManager::i.get();
@@ -75,8 +101,14 @@ TEST_F(BootStartUp, RunsItsStepsInOrderAndFadesToTheStartMenuThreeSecondsIn) {
     std::function<void()> check;
   };
   const std::vector<Moment> timeline = {
-      {0.45, "no version check yet", [&] { EXPECT_TRUE(cloud().startedRoutines.empty()); }},
-      {0.55, "version check started", [&] { EXPECT_EQ(cloud().startedRoutines, Strings{"GetLastVersion"}); }},
+      {0.45, "no version check yet", [&] {
+         LetTheCloudAnswer();
+         EXPECT_FALSE(state->newUpdate);
+       }},
+      {0.55, "version check answered", [&] {
+         LetTheCloudAnswer();
+         EXPECT_TRUE(state->newUpdate);
+       }},
       {2.95, "still in the boot scene", [&] {
          EXPECT_EQ(activeScene(), 0);
          EXPECT_FALSE(changing());
@@ -163,24 +195,32 @@ TEST_F(BootStartUp, PlayTimeFollowsTheScaledClock) {
 TEST_F(BootStartUp, SaveDataWritesTheFileAndSendsOnlyTheNamedPartWhileSignedIn) {
   struct Case {
     std::string part;
-    std::optional<std::string> cloudRoutine;
+    std::optional<std::string> cloudKey;  // the cloud record's member it writes, if any
   };
   const std::vector<Case> cases = {
-      {"crystals", "SaveCrystals"}, {"trophies", "SaveTrophies"}, {"characters", "SaveCharacters"},
-      {"stages", "SaveStages"},     {"survivalRecord", {}},       {"Crystals", {}},
+      {"crystals", "crystals"}, {"trophies", "trophies"}, {"characters", "characters"},
+      {"stages", "stages"},     {"survivalRecord", {}},   {"Crystals", {}},
       {"", {}},
   };
   Boot();
+  runtime.Step(kFrame);
   SystemManager* state = SystemManager::i.get();
   float stamp = 0.f;
-  for (bool signedIn : {false, true}) {
+  // Signed in first, so the signed-out pass can show that the cloud record stays as it was.
+  for (bool signedIn : {true, false}) {
+    ASSERT_TRUE(SignedIn(signedIn));
     for (const Case& c : cases) {
       SCOPED_TRACE(c.part + (signedIn ? " signed in" : " signed out"));
+      LetTheCloudAnswer(2);
+      const services::cloud::Json before = RecordWithoutPlayTime();
       stamp += 1.f;
-      cloud().signedIn = signedIn;
-      cloud().startedRoutines.clear();
       state->playedTime = 1000.f + stamp;
+      // Every part gets a new value, so a write of the wrong part shows.
       state->qvPlayer.crystals = stamp;
+      state->qvPlayer.trophies = stamp;
+      state->qvPlayer.survivalRecord = stamp;
+      state->qvPlayer.characters.aura = static_cast<int>(stamp);
+      state->qvPlayer.stages.stage1 = static_cast<int>(stamp);
 
       state->SaveData(c.part);
 
@@ -188,9 +228,15 @@ TEST_F(BootStartUp, SaveDataWritesTheFileAndSendsOnlyTheNamedPartWhileSignedIn) 
       EXPECT_FLOAT_EQ(written.crystals, stamp);
       EXPECT_FLOAT_EQ(written.playedTime, 1000.f + stamp);
       EXPECT_FLOAT_EQ(state->qvPlayer.playedTime, 1000.f + stamp);
-      Strings expected;
-      if (signedIn && c.cloudRoutine) expected.push_back(*c.cloudRoutine);
-      EXPECT_EQ(cloud().startedRoutines, expected);
+      if (signedIn && c.cloudKey) {
+        const std::string expected = *c.cloudKey == "characters" ? CharacterFlagsJson(state->qvPlayer.characters).dump()
+                                     : *c.cloudKey == "stages"   ? StageFlagsJson(state->qvPlayer.stages).dump()
+                                                                 : FloatJson(stamp).dump();
+        EXPECT_TRUE(CloudReaches(*c.cloudKey, expected));
+      } else {
+        LetTheCloudAnswer(3);
+        EXPECT_EQ(RecordWithoutPlayTime(), before);
+      }
     }
   }
 }
@@ -200,24 +246,32 @@ TEST_F(BootStartUp, ChangePlayingModeSetsTheModeAndPublishesItOnlyWhileSignedIn)
     int requested;
     bool signedIn;
     GameMode expectedMode;
-    Strings expectedCloud;
+    bool published;
   };
   const std::vector<Case> cases = {
-      {2, false, GameMode::Tournament, {}},
-      {4, true, GameMode::Online, {"UpdatePlayingMode"}},
-      {10, true, GameMode::Online, {}},  // not a mode: ignored
-      {-1, true, GameMode::Online, {}},
-      {7, true, GameMode::FriendsMenu, {"UpdatePlayingMode"}},
+      {2, false, GameMode::Tournament, false},
+      {4, true, GameMode::Online, true},
+      {10, true, GameMode::Online, false},  // not a mode: ignored
+      {-1, true, GameMode::Online, false},
+      {7, true, GameMode::FriendsMenu, true},
+      {1, false, GameMode::Survival, false},
   };
   Boot();
+  runtime.Step(kFrame);
+  service.CreateVerifiedAccount();
   SystemManager* state = SystemManager::i.get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested);
-    cloud().signedIn = c.signedIn;
-    cloud().startedRoutines.clear();
+    ASSERT_TRUE(SignedIn(c.signedIn));
+    const std::string before = Cloud("playingMode");
     state->ChangePlayingMode(c.requested);
     EXPECT_EQ(state->mode, c.expectedMode);
-    EXPECT_EQ(cloud().startedRoutines, c.expectedCloud);
+    if (c.published) {
+      EXPECT_TRUE(CloudReaches("playingMode", services::cloud::Json(std::string(GameModeName(c.expectedMode))).dump()));
+    } else {
+      LetTheCloudAnswer(3);
+      EXPECT_EQ(Cloud("playingMode"), before);
+    }
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not a game mode"), 2u);
   EXPECT_EQ(GameModeName(GameMode::Tournament), "Tournament");
@@ -256,7 +310,7 @@ TEST_F(BootStartUp, UpdatePanelStaysOnlyWhenANewerVersionWasFound) {
     panel->AddComponent<UpdateController>();
     menu.StepFrames(2);
     EXPECT_EQ(static_cast<bool>(panel), newUpdate);
-    EXPECT_EQ(CloudController::i->startedRoutines, Strings{"GetLastVersion"});
+    EXPECT_EQ(SystemManager::i->newUpdate, newUpdate);
   }
 }
 

@@ -9,7 +9,9 @@
 #include "core/BootFixture.h"
 #include "core/PlayerRecordFile.h"
 #include "frontend/CrystalManager.h"
+#include "frontend/PlayerCloudRecord.h"
 #include "frontend/TrophiesManager.h"
+#include "support/CloudFixture.h"
 
 namespace vantor::testing {
 namespace {
@@ -38,6 +40,12 @@ class BootWallet : public BootFixture {
     EXPECT_EQ(loaded.status, PlayerRecordLoadResult::Loaded);
     return loaded.player;
   }
+  // Steps frames until the signed-in account's cloud `key` holds `value`.
+  bool CloudReaches(const std::string& key, float value) {
+    return cloud.Until([&] { return cloud.Get("users/" + cloud.uid() + "/" + key) == FloatJson(value).dump(); },
+                       [&] { runtime.Step(kFrame); });
+  }
+  CloudFixture cloud;
   CrystalsNotification* wallet = nullptr;
   SystemManager* state = nullptr;
 };
@@ -50,14 +58,14 @@ TEST_F(BootWallet, EveryChangeIsSavedAtOnceAndShownOnTheCounter) {
     float amount;
     float crystals;  // expected after the change
     float trophies;
-    const char* cloudRoutine;
+    const char* cloudKey;
   };
   const std::vector<Case> cases = {
-      {"win 12.5 crystals", WinCrystals, 12.5f, 112.5f, 3.f, "SaveCrystals"},
-      {"spend 40 crystals", SpendCrystals, 40.f, 72.5f, 3.f, "SaveCrystals"},
-      {"spend beyond the balance", SpendCrystals, 100.f, -27.5f, 3.f, "SaveCrystals"},
-      {"win 2 trophies", WinTrophies, 2.f, -27.5f, 5.f, "SaveTrophies"},
-      {"spend 1 trophy", SpendTrophies, 1.f, -27.5f, 4.f, "SaveTrophies"},
+      {"win 12.5 crystals", WinCrystals, 12.5f, 112.5f, 3.f, "crystals"},
+      {"spend 40 crystals", SpendCrystals, 40.f, 72.5f, 3.f, "crystals"},
+      {"spend beyond the balance", SpendCrystals, 100.f, -27.5f, 3.f, "crystals"},
+      {"win 2 trophies", WinTrophies, 2.f, -27.5f, 5.f, "trophies"},
+      {"spend 1 trophy", SpendTrophies, 1.f, -27.5f, 4.f, "trophies"},
   };
   state->qvPlayer.crystals = 100.f;
   state->qvPlayer.trophies = 3.f;
@@ -65,15 +73,20 @@ TEST_F(BootWallet, EveryChangeIsSavedAtOnceAndShownOnTheCounter) {
   engine::ui::Text* trophies = AddCounter<TrophiesManager>("Trophies");
   EXPECT_EQ(crystals->text, "100");
   EXPECT_EQ(trophies->text, "3");
-  for (bool signedIn : {false, true}) {
+  // Signed in first, so the signed-out pass can show that the cloud keeps the last values.
+  for (bool signedIn : {true, false}) {
+    if (signedIn) {
+      ASSERT_TRUE(cloud.SignInPlayer([&] { runtime.Step(kFrame); }));
+    } else {
+      cloud.client().SignOut();
+    }
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (signedIn ? " signed in" : " signed out"));
       if (c.operation == WinCrystals) {
         state->qvPlayer.crystals = 100.f;
         state->qvPlayer.trophies = 3.f;
       }
-      CloudController::i->signedIn = signedIn;
-      CloudController::i->startedRoutines.clear();
+      const std::string cloudBefore = cloud.Get("users/" + cloud.uid() + "/" + c.cloudKey);
       switch (c.operation) {
         case WinCrystals: wallet->WinCrystals(c.amount); break;
         case SpendCrystals: wallet->SpendCrystals(c.amount); break;
@@ -86,13 +99,18 @@ TEST_F(BootWallet, EveryChangeIsSavedAtOnceAndShownOnTheCounter) {
       EXPECT_FLOAT_EQ(written.crystals, c.crystals);
       EXPECT_FLOAT_EQ(written.trophies, c.trophies);
       // The counter of the number that changed shows its new value.
-      if (std::string(c.cloudRoutine) == "SaveCrystals") {
+      if (std::string(c.cloudKey) == "crystals") {
         EXPECT_EQ(crystals->text, CounterText(c.crystals));
       } else {
         EXPECT_EQ(trophies->text, CounterText(c.trophies));
       }
-      EXPECT_EQ(CloudController::i->startedRoutines,
-                signedIn ? std::vector<std::string>{c.cloudRoutine} : std::vector<std::string>{});
+      const float value = std::string(c.cloudKey) == "crystals" ? c.crystals : c.trophies;
+      if (signedIn) {
+        EXPECT_TRUE(CloudReaches(c.cloudKey, value));
+      } else {
+        StepFor(0.2);
+        EXPECT_EQ(cloud.Get("users/" + cloud.uid() + "/" + c.cloudKey), cloudBefore);
+      }
     }
   }
   EXPECT_EQ(CounterText(112.5f), "112.5");

@@ -99,6 +99,8 @@ class CloudClient {
   // Takes in what arrived, completes tasks, calls listeners, pings. Once per frame.
   void Pump();
   bool IsConnected() const { return state_ == State::Up; }
+  // This client's device id, as the server knows it.
+  const std::string& device() const { return options_.device; }
 
   // --- accounts ---
   const std::optional<User>& CurrentUser() const { return user_; }
