@@ -23,21 +23,8 @@ void GameManager::OnFirstFrame() {
   const engine::Resolution native = engine::Screen::currentResolution();
   ComputeSizes(native.width, native.height, 0.6667f, 0.3337f, false);
 
-  userQualityGraphics = engine::Settings::GetInt(kQualityKey, 0);
-  switch (userQualityGraphics) {
-    case 1: setMinRes(); break;
-    case 2: setMedRes(); break;
-    case 3: setOriginalRes(); break;
-    default: Invoke("SetInitialRes", 5.f); break;
-  }
-
-  userFrameCap = engine::Settings::GetInt(kFrameCapKey, -1);
-  if (userFrameCap == 1) {
-    CapFrameRate(true);
-    if (frameCapToogle) frameCapToogle->SetIsOn(true);
-  } else if (userFrameCap == 0) {
-    CapFrameRate(false);
-  }
+  // A missing frame cap leaves the frame rate alone.
+  ApplyStoredChoices(-1);
 }
 
 void GameManager::OnDestroyed() {
@@ -45,9 +32,11 @@ void GameManager::OnDestroyed() {
   runtime().SetTimeScale(1.f);
 }
 
-void GameManager::setMinRes() { ApplyPreset(Preset::Low, false, nullptr); }
-void GameManager::setMedRes() { ApplyPreset(Preset::Medium, false, nullptr); }
-void GameManager::setOriginalRes() { ApplyPreset(Preset::Full, false, nullptr); }
+void GameManager::UsePreset(Preset preset) { ApplyPreset(preset, false, nullptr); }
+
+void GameManager::setMinRes() { UsePreset(Preset::Low); }
+void GameManager::setMedRes() { UsePreset(Preset::Medium); }
+void GameManager::setOriginalRes() { UsePreset(Preset::Full); }
 
 void GameManager::CapFrameRate(bool cap) {
   const bool onlineBattle = GameController::OnlineBattle();
@@ -76,21 +65,13 @@ void GameManager::toogleSettings() {
 }
 
 void GameManager::SetInitialRes() {
-  auto capAndSwitchOn = [this] {
-    CapFrameRate(true);
-    if (frameCapToogle) frameCapToogle->SetIsOn(true);
+  static constexpr AutoPreset kRows[] = {
+      {10.f, Preset::Low, true},
+      {30.f, Preset::Medium, true},
+      {45.f, Preset::Medium, false},
+      {kAnyFps, Preset::Full, false},
   };
-  if (fps < 10.f) {
-    setMinRes();
-    capAndSwitchOn();
-  } else if (fps < 30.f) {
-    setMedRes();
-    capAndSwitchOn();
-  } else if (fps < 45.f) {
-    setMedRes();
-  } else {
-    setOriginalRes();
-  }
+  ChooseAutoPreset(kRows);
 }
 
 }  // namespace vantor

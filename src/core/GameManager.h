@@ -18,7 +18,7 @@ class GameManager : public GraphicsOptions {
   void setOriginalRes();
   // In an online battle, or without `cap`: vertical sync 1, 60 frames a second, stores 0;
   // otherwise vertical sync 0, 30 frames a second, stores 1.
-  void CapFrameRate(bool cap);
+  void CapFrameRate(bool cap) override;
   // Quality level := `value` truncated (bound to a slider).
   void changeQuality(float value);
   // Sets the trigger "toogle" on the registered GraphicsManager's panel.
@@ -29,6 +29,9 @@ class GameManager : public GraphicsOptions {
 
   void OnFirstFrame() override;
   void OnDestroyed() override;
+
+ protected:
+  void UsePreset(Preset preset) override;
 };
 
 }  // namespace vantor

@@ -61,6 +61,39 @@ void GraphicsOptions::ApplyPreset(Preset preset, bool always, const std::functio
   Recolor(preset);
 }
 
+void GraphicsOptions::ApplyStoredChoices(int frameCapDefault) {
+  userQualityGraphics = engine::Settings::GetInt(kQualityKey, 0);
+  switch (userQualityGraphics) {
+    case 1: UsePreset(Preset::Low); break;
+    case 2: UsePreset(Preset::Medium); break;
+    case 3: UsePreset(Preset::Full); break;
+    default: Invoke("SetInitialRes", 5.f); break;
+  }
+
+  userFrameCap = engine::Settings::GetInt(kFrameCapKey, frameCapDefault);
+  if (userFrameCap == 1) {
+    CapFrameRate(true);
+    if (frameCapToogle) frameCapToogle->SetIsOn(true);
+  } else if (userFrameCap == 0) {
+    CapFrameRate(false);
+  }
+}
+
+void GraphicsOptions::ChooseAutoPreset(std::span<const AutoPreset> rows) {
+  if (rows.empty()) return;
+  const AutoPreset* chosen = &rows.back();
+  for (const AutoPreset& row : rows)
+    if (fps < row.belowFps) {
+      chosen = &row;
+      break;
+    }
+  UsePreset(chosen->preset);
+  if (chosen->cap) {
+    CapFrameRate(true);
+    if (frameCapToogle) frameCapToogle->SetIsOn(true);
+  }
+}
+
 void GraphicsOptions::Recolor(Preset preset) {
   const engine::Ref<engine::ui::Text>* chosen = preset == Preset::Low ? &min : preset == Preset::Medium ? &med : &max;
   for (const engine::Ref<engine::ui::Text>* caption : {&max, &med, &min})
@@ -93,21 +126,7 @@ void GraphicsManager::OnFirstFrame() {
   const engine::Resolution native = engine::Screen::currentResolution();
   ComputeSizes(native.width, native.height, 0.75f, 0.5f, true);
 
-  userQualityGraphics = engine::Settings::GetInt(kQualityKey, 0);
-  switch (userQualityGraphics) {
-    case 1: setMinRes(); break;
-    case 2: setMedRes(); break;
-    case 3: setOriginalRes(); break;
-    default: Invoke("SetInitialRes", 5.f); break;
-  }
-
-  userFrameCap = engine::Settings::GetInt(kFrameCapKey, 0);
-  if (userFrameCap == 1) {
-    CapFrameRate(true);
-    if (frameCapToogle) frameCapToogle->SetIsOn(true);
-  } else if (userFrameCap == 0) {
-    CapFrameRate(false);
-  }
+  ApplyStoredChoices(0);
 }
 
 void GraphicsManager::OnDestroyed() {
@@ -115,17 +134,13 @@ void GraphicsManager::OnDestroyed() {
   if (i.Holds(this)) runtime().SetTimeScale(1.f);
 }
 
-void GraphicsManager::setMinRes() {
-  ApplyPreset(Preset::Low, false, [this] { graphicsChange.Invoke(); });
+void GraphicsManager::UsePreset(Preset preset) {
+  ApplyPreset(preset, preset == Preset::Full, [this] { graphicsChange.Invoke(); });
 }
 
-void GraphicsManager::setMedRes() {
-  ApplyPreset(Preset::Medium, false, [this] { graphicsChange.Invoke(); });
-}
-
-void GraphicsManager::setOriginalRes() {
-  ApplyPreset(Preset::Full, true, [this] { graphicsChange.Invoke(); });
-}
+void GraphicsManager::setMinRes() { UsePreset(Preset::Low); }
+void GraphicsManager::setMedRes() { UsePreset(Preset::Medium); }
+void GraphicsManager::setOriginalRes() { UsePreset(Preset::Full); }
 
 void GraphicsManager::CapFrameRate(bool cap) {
   engine::QualitySettings::SetVSyncCount(0);
@@ -139,13 +154,12 @@ void GraphicsManager::toogleSettings() {
 }
 
 void GraphicsManager::SetInitialRes() {
-  if (fps < 35.f) {
-    setMinRes();
-  } else if (fps < 50.f) {
-    setMedRes();
-  } else {
-    setOriginalRes();
-  }
+  static constexpr AutoPreset kRows[] = {
+      {35.f, Preset::Low, false},
+      {50.f, Preset::Medium, false},
+      {kAnyFps, Preset::Full, false},
+  };
+  ChooseAutoPreset(kRows);
 }
 
 }  // namespace vantor

@@ -10,6 +10,8 @@
 // GraphicsOptions holds what GraphicsManager and the older GameManager share: the frame-rate
 // measure, the preset sizes and the preset buttons.
 #include <functional>
+#include <limits>
+#include <span>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -56,10 +58,30 @@ class GraphicsOptions : public engine::Component {
   static constexpr const char* kQualityKey = "userQualityGraphics";
   static constexpr const char* kFrameCapKey = "userFrameCap";
 
+  virtual void CapFrameRate(bool cap) = 0;
+
   void OnFrame() override;
 
  protected:
+  // One row of the automatic choice: below `belowFps` measured frames a second, `preset`; with
+  // `cap` the frame rate is capped too and its switch shown on.
+  struct AutoPreset {
+    float belowFps;
+    Preset preset;
+    bool cap;
+  };
+  // The bound of a last row, which takes every rate the rows above leave.
+  static constexpr float kAnyFps = std::numeric_limits<float>::infinity();
+
   GraphicsOptions() = default;
+  // What each form does to apply a preset.
+  virtual void UsePreset(Preset preset) = 0;
+  // The stored preset, or with none the automatic choice 5 seconds later; then the stored frame
+  // cap (`frameCapDefault` when missing): 1 caps and shows the switch on, 0 uncaps, other values
+  // leave the frame rate alone.
+  void ApplyStoredChoices(int frameCapDefault);
+  // Applies the first row whose bound is above the measured rate; the last row when none is.
+  void ChooseAutoPreset(std::span<const AutoPreset> rows);
   // Applies a preset: when `always` or the screen height differs from the preset's, sets the
   // quality level, stores the preset, calls `changed` and restores the vertical sync before
   // changing the screen size; then recolours the buttons in any case.
@@ -82,13 +104,17 @@ class GraphicsManager : public GraphicsOptions {
   void setMedRes();
   void setOriginalRes();
   // Vertical sync off; 30 frames a second when `cap`, else 60; stores "userFrameCap" 1 or 0.
-  void CapFrameRate(bool cap);
+  void CapFrameRate(bool cap) override;
   void toogleSettings();
   // The automatic choice: below 35 frames a second low, below 50 medium, else full.
   void SetInitialRes();
 
   void OnFirstFrame() override;
   void OnDestroyed() override;
+
+ protected:
+  // The full preset always applies; every preset raises graphicsChange.
+  void UsePreset(Preset preset) override;
 };
 
 }  // namespace vantor
