@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "attacks/AttacksManager.h"
+#include "attacks/XMove.h"
 #include "core/Description.h"
 #include "core/FighterParams.h"
 #include "core/GuestPlayer.h"
@@ -71,9 +72,8 @@ void TrapPowerUp::PowerUpAttack() {
   if (ScaleObject) ScaleObject->transform().SetLocalScale(ScaleObject->transform().localScale() * kScaleUp);
   if (powerUpFX) powerUpFX->SetActive(true);
   if (Jump) {
-    // The jump mover is looked up by its name: attacks without one only take the trigger.
-    for (const auto& c : object().components())
-      if (c->className() == "jumpSimulator") c->SetEnabled(true);
+    // Attacks without a jump mover only take the trigger.
+    for (jumpSimulator* jump : object().GetComponents<jumpSimulator>()) jump->SetEnabled(true);
     if (animator) animator->SetTrigger(FighterParam::kJump);
   }
   powered = true;

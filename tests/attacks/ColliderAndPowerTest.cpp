@@ -11,6 +11,7 @@
 #include "attacks/ConfigAttackLayer.h"
 #include "attacks/LightWeapon.h"
 #include "attacks/TrapPowerUp.h"
+#include "attacks/XMove.h"
 #include "core/Description.h"
 #include "engine/core/Transform.h"
 #include "engine/effects/Renderer.h"
@@ -150,6 +151,20 @@ TEST_F(TrapPower, ANearTrapPowersTheAttackOnceAfterItsRest) {
     // Another contact later re-aims but powers no more.
     StepSeconds(1.f);
     EXPECT_FLOAT_EQ(d->Defense, 2.f);
+    runtime.DestroyAllImmediately();
+    SetUp();
+  }
+}
+
+TEST_F(TrapPower, AJumpingAttackSwitchesOnItsJumpMover) {
+  for (const bool jumps : {false, true}) {
+    SCOPED_TRACE(jumps);
+    TrapPowerUp& power = Attack(1.f, 1.f);
+    power.Jump = jumps;
+    auto* mover = power.object().AddComponent<jumpSimulator>();
+    mover->SetEnabled(false);
+    power.PowerUpAttack();
+    EXPECT_EQ(mover->enabled(), jumps);
     runtime.DestroyAllImmediately();
     SetUp();
   }
