@@ -9,9 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
-#ifndef VANTOR_VERSION
-#define VANTOR_VERSION "0.0.0"
-#endif
 
 namespace engine {
 namespace {
@@ -70,17 +67,20 @@ void Application::SetTargetFrameRate(int framesPerSecond) {
   Facilities::state().targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
 }
 
-const std::string& Application::version() {
-  static const std::string v = VANTOR_VERSION;
-  return v;
-}
-
 namespace {
+std::string& Version() {
+  static std::string version = "0.0.0";
+  return version;
+}
 std::string& ProductName() {
   static std::string name;
   return name;
 }
 }  // namespace
+
+const std::string& Application::version() { return Version(); }
+
+void Application::SetVersion(std::string version) { Version() = std::move(version); }
 
 const std::string& Application::productName() { return ProductName(); }
 

@@ -21,8 +21,9 @@ class Application {
   static int targetFrameRate();
   static void SetTargetFrameRate(int framesPerSecond);
 
-  // The build's version text ("0.1.0").
+  // The build's version text ("0.1.0"), given by the app at start-up ("0.0.0" until then).
   static const std::string& version();
+  static void SetVersion(std::string version);
   // The product's name, given by the app at start-up (empty until then).
   static const std::string& productName();
   static void SetProductName(std::string name);

@@ -12,10 +12,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 
-#ifndef VANTOR_ASSETS_DIR
-#define VANTOR_ASSETS_DIR "assets"
-#endif
-
 namespace engine {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -52,12 +48,7 @@ struct AssetState {
 };
 
 AssetState& State() {
-  static AssetState state = [] {
-    AssetState s;
-    const char* env = std::getenv("VANTOR_ASSETS");
-    s.root = env && *env ? fs::path(env) : fs::path(VANTOR_ASSETS_DIR);
-    return s;
-  }();
+  static AssetState state;
   return state;
 }
 

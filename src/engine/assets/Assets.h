@@ -42,6 +42,7 @@ struct SceneInfo {
 
 class Assets {
  public:
+  // The assets folder, given by the app at start-up (empty, the working folder, until then).
   static const std::filesystem::path& Root();
   static void SetRoot(std::filesystem::path root);
 
