@@ -26,6 +26,7 @@
 // routines are written.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,6 +205,9 @@ class AI : public engine::Component {
   void SetMoveset();
   engine::StateMachine* Machine();
   int Draw(int min, int max);
+  // Draws from [min, max) and plays the move at the draw's place in `moves` (the first for
+  // `min`); a draw past the list plays its last move.
+  void DrawMove(int min, int max, std::initializer_list<void (AI::*)()> moves);
   void RunLevel(Level level);
   void RunChoice(Choice choice);
   // Points of the opponent's side and of this fighter's side.
@@ -251,13 +255,16 @@ class AI : public engine::Component {
   bool Holds(const TacticAtom& atom) const;
   // Plays `cell`; its "rest" action plays `rest`.
   void Play(const TacticCell& cell, const std::function<void()>& rest = {});
+  // A table's text; null plays nothing.
   void Play(const char* text);
+  // The tactic book's matchup of that name (none: nothing).
+  void PlayMatchup(std::string_view name);
   void PlayMatchup(const Matchup& matchup);
   void PlayBand(const Matchup& matchup, int band);
   // Beyond 20 from the centre with the centre in front: the sidestep toward it (true when taken).
   bool EdgeEscape();
-  // The cell of the own element and move set.
-  void PlayPicker(const std::vector<PickerRow>& rows);
+  // The cell of the own element and move set in the tactic book's picker of that name.
+  void PlayPicker(std::string_view name);
   // The side water shield of `fighter` (-1 left, +1 right) is out.
   static bool SideShieldOut(const engine::Object* fighter, int side);
   float OpponentFloat(std::string_view name) const;

@@ -1,6 +1,8 @@
 // The CPU's virtual controller: the move primitives with their guards, walking, the timed-move
 // test, the random and element-dependent attack pickers, sensing, and the specials.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -18,54 +20,6 @@
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
-namespace tactics {
-
-// The element pickers: by the own element and move set, with d the distance to the opponent.
-// An element not listed does nothing.
-const std::vector<PickerRow> kGeneralAttack = {
-    {"Air, Water", "d<13 RandomAtk2; RandomAtkFront", "d<13 RandomAtk2; RandomAtkButDownAtk"},
-    {"Earth", "RandomAtk2", "d<13 RandomAtk2; RandomAtkFront"},
-    {"Fire", "d<13 RandomAtk2; RandomAtkButDownAtk", "d<13 RandomAtk2; RandomAtkFront"},
-    {"Light", "d<13 RandomAtk2; RandomAtkFront", "d<5 DownAtk; d<13 RandomAtk2; RandomAtkFront"},
-    {"Shadow", "RandomAtk2", "RandomAtk2"},
-};
-
-// The quick counter.
-const std::vector<PickerRow> kFastAttack = {
-    {"Air", "d<10 RandomSideOrBasic; BasicAtk", "BasicAtk"},
-    {"Water", "d<10 RandomAtkSide; BasicAtk", "d<5 SideAtkR; BasicAtk"},
-    {"Earth", "BasicAtk", "d<10 RandomSideOrBasic; BasicAtk"},
-    {"Fire", "d<5 RandomAtkSide; BasicAtk", "d<10 RandomAtkSide; BasicAtk"},
-    {"Light", "d<7 RandomAtkSide; BasicAtk", "d<5 DownAtk; d<10 RandomAtkSide; BasicAtk"},
-    {"Shadow", "BasicAtk", "BasicAtk"},
-};
-
-// The counter to a ground attack.
-const std::vector<PickerRow> kFastAttackFloor = {
-    {"Air", "BasicAtk", "d<15 DownAtk; RandomAtkSide"},
-    {"Water", "DownAtk", "BasicAtk"},
-    {"Earth", "d<15 DownAtk; BasicAtk", "BasicAtk"},
-    {"Fire", "d<5 RandomAtkSide; d<10 DownAtk; UpAtk", "BasicAtk"},
-    {"Light", "d<5 RandomAtkSide; RandomAtkStrong", "d<5 DownAtk; BasicAtk"},
-    {"Shadow", "SideAtkR", "SideAtkR"},
-};
-
-// The timed evasion when its draw does not roll.
-const std::vector<PickerRow> kEvadeAttackDelay = {
-    {"Air", "DownAtk", "RandomAtkFront"},
-    {"Water", "DownAtk", "SideAtkR"},
-    {"Earth", "RandomAtkSide", "DownAtk"},
-    {"Fire", "d<10 DownAtk; Roll", "DownAtk"},
-    {"Light", "DownAtk", "DownAtk"},
-    {"Shadow", "UpAtk", "UpAtk"},
-};
-
-}  // namespace tactics
-
-using tactics::kEvadeAttackDelay;
-using tactics::kFastAttack;
-using tactics::kFastAttackFloor;
-using tactics::kGeneralAttack;
 
 // --- reading the two fighters ---
 
@@ -224,83 +178,33 @@ void AI::EvadeAttack() { Timed(&AI::EvadeAttackDelay, 0.1f, 0.2f); }
 
 // --- random pickers ---
 
-void AI::RandomAtk2() {
-  const int r = Draw(1, 10);
-  if (r <= 3)
-    BasicAtk();
-  else if (r <= 5)
-    UpAtk();
-  else if (r <= 7)
-    DownAtk();
-  else if (r == 8)
-    SideAtkL();
-  else
-    SideAtkR();
+void AI::DrawMove(int min, int max, std::initializer_list<void (AI::*)()> moves) {
+  const int place = std::clamp(Draw(min, max) - min, 0, static_cast<int>(moves.size()) - 1);
+  (this->*moves.begin()[place])();
 }
 
-void AI::RandomAtkFront() {
-  switch (Draw(0, 3)) {
-    case 0: BasicAtk(); break;
-    case 1: DownAtk(); break;
-    default: UpAtk(); break;
-  }
+void AI::RandomAtk2() {
+  DrawMove(1, 10, {&AI::BasicAtk, &AI::BasicAtk, &AI::BasicAtk, &AI::UpAtk, &AI::UpAtk, &AI::DownAtk, &AI::DownAtk,
+                   &AI::SideAtkL, &AI::SideAtkR});
 }
+
+void AI::RandomAtkFront() { DrawMove(0, 3, {&AI::BasicAtk, &AI::DownAtk, &AI::UpAtk}); }
 
 void AI::RandomAtkButDownAtk() {
-  switch (Draw(0, 5)) {
-    case 0:
-    case 1: BasicAtk(); break;
-    case 2: SideAtkL(); break;
-    case 3: SideAtkR(); break;
-    default: UpAtk(); break;
-  }
+  DrawMove(0, 5, {&AI::BasicAtk, &AI::BasicAtk, &AI::SideAtkL, &AI::SideAtkR, &AI::UpAtk});
 }
 
-void AI::RandomAtkSide() {
-  if (Draw(0, 2) == 0)
-    SideAtkL();
-  else
-    SideAtkR();
-}
+void AI::RandomAtkSide() { DrawMove(0, 2, {&AI::SideAtkL, &AI::SideAtkR}); }
 
-void AI::RandomAtkStrong() {
-  if (Draw(0, 2) == 0)
-    UpAtk();
-  else
-    DownAtk();
-}
+void AI::RandomAtkStrong() { DrawMove(0, 2, {&AI::UpAtk, &AI::DownAtk}); }
 
-void AI::RandomSideOrBasic() {
-  switch (Draw(1, 6)) {
-    case 1: SideAtkR(); break;
-    case 2: SideAtkL(); break;
-    default: BasicAtk(); break;
-  }
-}
+void AI::RandomSideOrBasic() { DrawMove(1, 6, {&AI::SideAtkR, &AI::SideAtkL, &AI::BasicAtk}); }
 
-void AI::RandomSideOrUpAtk() {
-  switch (Draw(1, 4)) {
-    case 1: UpAtk(); break;
-    case 2: SideAtkL(); break;
-    default: SideAtkR(); break;
-  }
-}
+void AI::RandomSideOrUpAtk() { DrawMove(1, 4, {&AI::UpAtk, &AI::SideAtkL, &AI::SideAtkR}); }
 
-void AI::RandomSideOrDownAtk() {
-  switch (Draw(1, 4)) {
-    case 1: DownAtk(); break;
-    case 2: SideAtkL(); break;
-    default: SideAtkR(); break;
-  }
-}
+void AI::RandomSideOrDownAtk() { DrawMove(1, 4, {&AI::DownAtk, &AI::SideAtkL, &AI::SideAtkR}); }
 
-void AI::RandomBasicAtk() {
-  switch (Draw(0, 3)) {
-    case 0: SideAtkL(); break;
-    case 1: SideAtkR(); break;
-    default: BasicAtk(); break;
-  }
-}
+void AI::RandomBasicAtk() { DrawMove(0, 3, {&AI::SideAtkL, &AI::SideAtkR, &AI::BasicAtk}); }
 
 // --- element pickers ---
 
@@ -326,18 +230,18 @@ void AI::RandomAtk() {
   drawingAttack_ = false;
 }
 
-void AI::GeneralAttack() { PlayPicker(kGeneralAttack); }
+void AI::GeneralAttack() { PlayPicker("GeneralAttack"); }
 
-void AI::FastAttack() { PlayPicker(kFastAttack); }
+void AI::FastAttack() { PlayPicker("FastAttack"); }
 
-void AI::FastAttackFloor() { PlayPicker(kFastAttackFloor); }
+void AI::FastAttackFloor() { PlayPicker("FastAttackFloor"); }
 
 void AI::EvadeAttackDelay() {
   if (Draw(0, 2) == 1) {
     Roll();
     return;
   }
-  PlayPicker(kEvadeAttackDelay);
+  PlayPicker("EvadeAttackDelay");
 }
 
 // --- sensing ---

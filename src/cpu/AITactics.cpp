@@ -72,7 +72,13 @@ void AI::Play(const TacticCell& cell, const std::function<void()>& rest) {
   }
 }
 
-void AI::Play(const char* text) { Play(TacticCell::Of(text)); }
+void AI::Play(const char* text) {
+  if (text) Play(TacticCell::Of(text));
+}
+
+void AI::PlayMatchup(std::string_view name) {
+  if (const Matchup* matchup = TacticBook::Get().FindMatchup(name)) PlayMatchup(*matchup);
+}
 
 bool AI::EdgeEscape() {
   if (DistanceFromCenter() <= kMatchupEdge || !IsCenterOnFront()) return false;
@@ -120,7 +126,8 @@ void AI::PlayBand(const Matchup& matchup, int band) {
   rest();
 }
 
-void AI::PlayPicker(const std::vector<PickerRow>& rows) {
+void AI::PlayPicker(std::string_view name) {
+  const std::vector<PickerRow>& rows = TacticBook::Get().Picker(name);
   Machine();
   const int set = MoveSet();
   if (set != 0 && set != 1) return;
@@ -136,32 +143,32 @@ void AI::PlayPicker(const std::vector<PickerRow>& rows) {
 namespace vantor {
 
 std::vector<std::string> UnreadableTacticCells() {
-  std::vector<std::string> faults;
+  const TacticBook& book = TacticBook::Get();
+  std::vector<std::string> faults = book.faults;
   auto check = [&](const char* text) {
     std::string error;
     if (text && !TacticCell::Read(text, error)) faults.push_back(error);
   };
-  for (const auto& row : tactics::kLv2) {
-    check(row.every);
-    for (const char* cell : row.byElement) check(cell);
-  }
-  for (const auto& row : tactics::kLv3) {
-    check(row.every);
-    for (const char* cell : row.byElement) check(cell);
-  }
-  for (const auto* table : {&tactics::kLv3Weak, &tactics::kGeneralAttack, &tactics::kFastAttack,
-                            &tactics::kFastAttackFloor, &tactics::kEvadeAttackDelay})
-    for (const PickerRow& row : *table) {
+  auto checkLevel = [&](const auto& table) {
+    for (const auto& row : table.rows) {
+      check(row.every);
+      for (const char* cell : row.byElement) check(cell);
+    }
+  };
+  checkLevel(book.lv2);
+  checkLevel(book.lv3);
+  for (const auto& [name, rows] : book.pickers)
+    for (const PickerRow& row : rows) {
       check(row.set0);
       check(row.set1);
     }
-  for (const Matchup* matchup : tactics::kMatchups) {
-    check(matchup->special);
-    for (const MatchupRow& row : matchup->rows)
+  for (const auto& [name, matchup] : book.matchups) {
+    check(matchup.special);
+    for (const MatchupRow& row : matchup.rows)
       for (const char* cell : {row.close, row.middle, row.far})
-        if (!matchup->model || !cell || std::string_view(cell) != "model") check(cell);
+        if (!matchup.model || !cell || std::string_view(cell) != "model") check(cell);
   }
-  for (const char* cell : tactics::kMoveNumberRoutines) check(cell);
+  for (const auto& [name, cell] : book.routines) check(cell);
   return faults;
 }
 

@@ -241,8 +241,8 @@ std::optional<TacticCell> TacticCell::Read(std::string_view text, std::string& e
 }
 
 const TacticCell& TacticCell::Of(const char* text) {
-  // Keyed by the table's text itself: every cell is a literal of a table that lives as long as
-  // the program.
+  // Keyed by the address of the table's text: the tactic book, which holds every text, lives as
+  // long as the program.
   static std::unordered_map<const char*, TacticCell> cells;
   auto it = cells.find(text);
   if (it != cells.end()) return it->second;

@@ -1,9 +1,16 @@
 #pragma once
-// The rows of the CPU's tactic tables. Every cell is a text read by TacticCell; a null cell means
-// the table has no row there.
+// The rows of the CPU's tactic tables and the book that holds them. Every cell is a text read by
+// TacticCell; a null cell means the table has no row there. The tables are data:
+// assets/data/cpu/tactics.json, whose opening comments say how they read.
 #include <array>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace vantor {
 
@@ -44,6 +51,12 @@ struct LevelRow {
   std::array<const char*, Columns> byElement;
 };
 
+template <size_t Columns>
+struct LevelTable {
+  std::array<std::string, Columns> columns;
+  std::vector<LevelRow<Columns>> rows;
+};
+
 // An element picker: by the own element, one cell per move set (0 and 1).
 struct PickerRow {
   const char* elements;
@@ -51,21 +64,40 @@ struct PickerRow {
   const char* set1;
 };
 
-// The tables, defined beside the routines that play them.
-namespace tactics {
-extern const std::vector<LevelRow<6>> kLv2;
-extern const std::vector<LevelRow<5>> kLv3;
-extern const std::vector<PickerRow> kLv3Weak;
-extern const std::vector<PickerRow> kGeneralAttack;
-extern const std::vector<PickerRow> kFastAttack;
-extern const std::vector<PickerRow> kFastAttackFloor;
-extern const std::vector<PickerRow> kEvadeAttackDelay;
-extern const std::vector<const Matchup*> kMatchups;
-// The routines played by the move number (`easyMove`): Noob, Easy.
-extern const std::vector<const char*> kMoveNumberRoutines;
-}  // namespace tactics
+// Every table of the CPU, by name. The book of the assets folder is read on first use and kept
+// for the rest of the program: TacticCell keeps each cell it has read by the address of its text.
+class TacticBook {
+ public:
+  static constexpr const char* kFile = "data/cpu/tactics.json";
 
-// The faults of every cell of every table that does not read (none when all is well).
+  // The book of the assets folder. While its file does not read, an empty book whose one fault
+  // says why (logged once), and the file is tried again on the next call.
+  static const TacticBook& Get();
+  // A book from the file's JSON; what does not read is left out and named in `faults`.
+  static std::unique_ptr<TacticBook> FromJson(const nlohmann::json& json);
+
+  LevelTable<6> lv2;
+  LevelTable<5> lv3;
+  std::map<std::string, std::vector<PickerRow>, std::less<>> pickers;
+  std::map<std::string, Matchup, std::less<>> matchups;
+  // The routines played by the move number (`easyMove`): Noob, Easy.
+  std::map<std::string, const char*, std::less<>> routines;
+  std::vector<std::string> faults;
+
+  // Null, or no rows, when the book has no table of that name.
+  const Matchup* FindMatchup(std::string_view name) const;
+  const std::vector<PickerRow>& Picker(std::string_view name) const;
+  const char* Routine(std::string_view name) const;
+
+ private:
+  // The texts of the cells, each kept once; the rows point into it.
+  std::set<std::string, std::less<>> texts_;
+
+  friend class TacticBookReader;
+};
+
+// The faults of the book and of every cell of every table that does not read (none when all is
+// well).
 std::vector<std::string> UnreadableTacticCells();
 
 }  // namespace vantor

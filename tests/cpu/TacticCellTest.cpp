@@ -1,6 +1,8 @@
-// The text of the CPU's tactic cells: what a cell's text reads into, the faults it refuses, and
-// that every cell of every table reads.
+// The text of the CPU's tactic cells: what a cell's text reads into, the faults it refuses, that
+// every cell of every table reads, and how the tactic book reads its file.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "cpu/TacticCell.h"
 #include "cpu/TacticTable.h"
@@ -59,6 +61,83 @@ TEST(TacticCell, RefusesTextItCannotRead) {
 TEST(TacticCell, EveryTableCellReads) {
   const std::vector<std::string> faults = UnreadableTacticCells();
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST(TacticBook, TheAssetsBookHoldsEveryRoutineTheCpuPlays) {
+  const TacticBook& book = TacticBook::Get();
+  for (const char* own : {"Fire", "Earth", "Air", "Water", "Light"})
+    for (const char* other : {"Fire", "Earth", "Air", "Water", "Light"})
+      EXPECT_NE(book.FindMatchup(std::string(own) + "Vs" + other), nullptr) << own << " against " << other;
+  for (const char* name : {"Hard", "Legend"}) EXPECT_NE(book.FindMatchup(name), nullptr) << name;
+  for (const char* name : {"Noob", "Easy"}) EXPECT_NE(book.Routine(name), nullptr) << name;
+  for (const char* name : {"GeneralAttack", "FastAttack", "FastAttackFloor", "EvadeAttackDelay", "Lv3Weak"})
+    EXPECT_FALSE(book.Picker(name).empty()) << name;
+  EXPECT_FALSE(book.lv2.rows.empty());
+  EXPECT_FALSE(book.lv3.rows.empty());
+  EXPECT_EQ(book.FindMatchup("FireVsEarth")->model, book.FindMatchup("FireVsFire"));
+}
+
+TEST(TacticBook, ReadsWhatItCanAndNamesEachFault) {
+  const nlohmann::json good = nlohmann::json::parse(R"({
+    "texts": { "weak": "UpAtk" },
+    "levels": {
+      "Lv2": { "columns": ["Fire", "Water", "Earth", "Air", "Light", "Shadow"],
+               "rows": [ { "states": "JumpR, JumpL", "every": "RandomAtk 0-0.5" } ] },
+      "Lv3": { "columns": ["Air", "Water", "Earth", "Fire", "Light"],
+               "rows": [ { "states": "BasicAttack", "byElement": ["Roll", "$weak", null, "Jump", "Block"] } ] }
+    },
+    "pickers": { "FastAttack": [ ["Air, Water", "BasicAtk", null] ] },
+    "matchups": {
+      "A": { "special": "Jump", "closeBelow": 9, "rows": [ ["Weak", "$weak", "model", null] ] },
+      "B": { "model": "A", "closeThenMiddle": true, "rows": [] }
+    },
+    "routines": { "Noob": "MoveToSide" }
+  })");
+  std::unique_ptr<TacticBook> book = TacticBook::FromJson(good);
+  EXPECT_TRUE(book->faults.empty()) << book->faults.front();
+  ASSERT_EQ(book->lv3.rows.size(), 1u);
+  EXPECT_STREQ(book->lv3.rows[0].byElement[1], "UpAtk");
+  EXPECT_EQ(book->lv3.rows[0].byElement[2], nullptr);
+  EXPECT_EQ(book->lv3.columns[3], "Fire");
+  const Matchup* a = book->FindMatchup("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_FLOAT_EQ(a->closeBelow, 9.f);
+  EXPECT_FLOAT_EQ(a->farFrom, 15.f) << "a bound not given keeps its default";
+  EXPECT_EQ(book->FindMatchup("B")->model, a);
+  EXPECT_TRUE(book->FindMatchup("B")->closeThenMiddle);
+  EXPECT_EQ(a->rows[0].close, book->lv3.rows[0].byElement[1]) << "one text, kept once";
+  EXPECT_EQ(book->Picker("FastAttack").size(), 1u);
+  EXPECT_TRUE(book->Picker("GeneralAttack").empty());
+  EXPECT_EQ(book->FindMatchup("C"), nullptr);
+
+  struct Case {
+    const char* change;  // a JSON merge patch on the good book
+    const char* fault;   // what the fault names
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"matchups": {"B": {"model": "Z"}}})", "matchups/B/model"},
+           {R"({"matchups": {"A": {"rows": [["Weak", "$strong", null, null]]}}})", "no text named \"strong\""},
+           {R"({"matchups": {"A": {"rows": [["Weak", "UpAtk"]]}}})", "matchups/A/rows/0"},
+           {R"({"matchups": {"A": {"closeBelow": "near"}}})", "matchups/A/closeBelow"},
+           {R"({"levels": {"Lv2": {"columns": ["Fire"]}}})", "levels/Lv2/columns"},
+           {R"({"levels": {"Lv3": {"rows": [{"every": "Jump"}]}}})", "levels/Lv3/rows/0"},
+           {R"({"pickers": {"FastAttack": [[null, "Jump", "Jump"]]}})", "pickers/FastAttack/0"},
+           {R"({"routines": {"Noob": 3}})", "routines/Noob"},
+           {R"({"matchups": null})", "matchups"},
+       }) {
+    SCOPED_TRACE(c.change);
+    nlohmann::json changed = good;
+    changed.merge_patch(nlohmann::json::parse(c.change));
+    book = TacticBook::FromJson(changed);
+    ASSERT_EQ(book->faults.size(), 1u) << (book->faults.empty() ? "" : book->faults.back());
+    EXPECT_NE(book->faults[0].find(c.fault), std::string::npos) << book->faults[0];
+  }
+  // What reads stays when another part does not.
+  nlohmann::json broken = good;
+  broken["matchups"]["A"]["rows"] = "none";
+  book = TacticBook::FromJson(broken);
+  EXPECT_EQ(book->Routine("Noob"), std::string("MoveToSide"));
+  EXPECT_EQ(book->FindMatchup("B")->model, book->FindMatchup("A"));
 }
 
 }  // namespace
