@@ -15,6 +15,19 @@
 #include "engine/reflect/Reflection.h"
 
 namespace vantor {
+namespace {
+
+using Preset = GraphicsOptions::Preset;
+constexpr GraphicsOptions::AutoPreset kAutoPresets[] = {
+    {10.f, Preset::Low, true},
+    {30.f, Preset::Medium, true},
+    {45.f, Preset::Medium, false},
+    {GraphicsOptions::kAnyFps, Preset::Full, false},
+};
+
+}  // namespace
+
+GameManager::GameManager() : GraphicsOptions(kAutoPresets) {}
 
 void GameManager::OnFirstFrame() {
   engine::Time::SetTimeScale(kTimeScale);
@@ -33,10 +46,6 @@ void GameManager::OnDestroyed() {
 }
 
 void GameManager::UsePreset(Preset preset) { ApplyPreset(preset, false, nullptr); }
-
-void GameManager::setMinRes() { UsePreset(Preset::Low); }
-void GameManager::setMedRes() { UsePreset(Preset::Medium); }
-void GameManager::setOriginalRes() { UsePreset(Preset::Full); }
 
 void GameManager::CapFrameRate(bool cap) {
   const bool onlineBattle = GameController::OnlineBattle();
@@ -59,19 +68,8 @@ void GameManager::changeQuality(float value) {
   engine::QualitySettings::SetQualityLevel(static_cast<int>(value), true);
 }
 
-void GameManager::toogleSettings() {
-  if (!GraphicsManager::i || !GraphicsManager::i->debug) return;
-  if (auto* anim = GraphicsManager::i->debug->GetComponent<engine::StateMachine>()) anim->SetTrigger("toogle");
-}
-
-void GameManager::SetInitialRes() {
-  static constexpr AutoPreset kRows[] = {
-      {10.f, Preset::Low, true},
-      {30.f, Preset::Medium, true},
-      {45.f, Preset::Medium, false},
-      {kAnyFps, Preset::Full, false},
-  };
-  ChooseAutoPreset(kRows);
+engine::Object* GameManager::SettingsPanel() const {
+  return GraphicsManager::i ? GraphicsManager::i->debug.get() : nullptr;
 }
 
 }  // namespace vantor
@@ -79,12 +77,6 @@ void GameManager::SetInitialRes() {
 namespace vantor {
 ENGINE_REFLECT(GameManager) {
   Base<GraphicsOptions>();
-  Method("setMinRes", &GameManager::setMinRes);
-  Method("setMedRes", &GameManager::setMedRes);
-  Method("setOriginalRes", &GameManager::setOriginalRes);
-  Method("CapFrameRate", &GameManager::CapFrameRate);
   Method("changeQuality", &GameManager::changeQuality);
-  Method("toogleSettings", &GameManager::toogleSettings);
-  Method("SetInitialRes", &GameManager::SetInitialRes);
 }
 }  // namespace vantor

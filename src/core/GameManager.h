@@ -12,26 +12,24 @@ class GameManager : public GraphicsOptions {
  public:
   static constexpr float kTimeScale = 1.25f;
 
-  void setMinRes();
-  void setMedRes();
-  // Skips the work when the screen already has the full height.
-  void setOriginalRes();
+  // The automatic choice: below 10 frames a second low and capped; below 30 medium and capped;
+  // below 45 medium; otherwise full.
+  GameManager();
+
   // In an online battle, or without `cap`: vertical sync 1, 60 frames a second, stores 0;
   // otherwise vertical sync 0, 30 frames a second, stores 1.
   void CapFrameRate(bool cap) override;
   // Quality level := `value` truncated (bound to a slider).
   void changeQuality(float value);
-  // Sets the trigger "toogle" on the registered GraphicsManager's panel.
-  void toogleSettings();
-  // Below 10 frames a second: low and capped; below 30: medium and capped; below 45: medium;
-  // otherwise full.
-  void SetInitialRes();
 
   void OnFirstFrame() override;
   void OnDestroyed() override;
 
  protected:
+  // The full preset is skipped when the screen already has the full height.
   void UsePreset(Preset preset) override;
+  // The registered GraphicsManager's panel.
+  engine::Object* SettingsPanel() const override;
 };
 
 }  // namespace vantor

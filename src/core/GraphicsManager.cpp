@@ -19,8 +19,7 @@ namespace vantor {
 // --- shared -----------------------------------------------------------------------------------
 
 void GraphicsOptions::MeasureFrame(float frameDeltaTime, float timeScale) {
-  if (!std::isfinite(frameDeltaTime) || !std::isfinite(timeScale) || frameDeltaTime <= 0.f || timeScale <= 0.f)
-    return;
+  if (!std::isfinite(frameDeltaTime) || !std::isfinite(timeScale) || frameDeltaTime <= 0.f || timeScale <= 0.f) return;
   deltaTime += (frameDeltaTime - deltaTime) * 0.1f;
   if (deltaTime > 0.f) fps = std::ceil(timeScale / deltaTime);
 }
@@ -79,10 +78,21 @@ void GraphicsOptions::ApplyStoredChoices(int frameCapDefault) {
   }
 }
 
-void GraphicsOptions::ChooseAutoPreset(std::span<const AutoPreset> rows) {
-  if (rows.empty()) return;
-  const AutoPreset* chosen = &rows.back();
-  for (const AutoPreset& row : rows)
+void GraphicsOptions::setMinRes() { UsePreset(Preset::Low); }
+void GraphicsOptions::setMedRes() { UsePreset(Preset::Medium); }
+void GraphicsOptions::setOriginalRes() { UsePreset(Preset::Full); }
+
+engine::Object* GraphicsOptions::SettingsPanel() const { return debug.get(); }
+
+void GraphicsOptions::toogleSettings() {
+  if (engine::Object* panel = SettingsPanel())
+    if (auto* anim = panel->GetComponent<engine::StateMachine>()) anim->SetTrigger("toogle");
+}
+
+void GraphicsOptions::SetInitialRes() {
+  if (autoPresets_.empty()) return;
+  const AutoPreset* chosen = &autoPresets_.back();
+  for (const AutoPreset& row : autoPresets_)
     if (fps < row.belowFps) {
       chosen = &row;
       break;
@@ -104,6 +114,19 @@ void GraphicsOptions::Recolor(Preset preset) {
 
 engine::InstanceHandle<GraphicsManager> GraphicsManager::i;
 
+namespace {
+
+using Preset = GraphicsOptions::Preset;
+constexpr GraphicsOptions::AutoPreset kAutoPresets[] = {
+    {35.f, Preset::Low, false},
+    {50.f, Preset::Medium, false},
+    {GraphicsOptions::kAnyFps, Preset::Full, false},
+};
+
+}  // namespace
+
+GraphicsManager::GraphicsManager() : GraphicsOptions(kAutoPresets) {}
+
 float GraphicsManager::TimeScaleForGameSpeed(int gameSpeed) {
   switch (gameSpeed) {
     case 0: return 1.15f;
@@ -114,7 +137,7 @@ float GraphicsManager::TimeScaleForGameSpeed(int gameSpeed) {
 }
 
 void GraphicsManager::OnFirstFrame() {
-    // A second copy removes itself but still applies the settings once.
+  // A second copy removes itself but still applies the settings once.
   i.Claim(this);
 
   engine::Time::SetTimeScale(TimeScaleForGameSpeed(BattleSettings::GameSpeed()));
@@ -138,28 +161,10 @@ void GraphicsManager::UsePreset(Preset preset) {
   ApplyPreset(preset, preset == Preset::Full, [this] { graphicsChange.Invoke(); });
 }
 
-void GraphicsManager::setMinRes() { UsePreset(Preset::Low); }
-void GraphicsManager::setMedRes() { UsePreset(Preset::Medium); }
-void GraphicsManager::setOriginalRes() { UsePreset(Preset::Full); }
-
 void GraphicsManager::CapFrameRate(bool cap) {
   engine::QualitySettings::SetVSyncCount(0);
   engine::Application::SetTargetFrameRate(cap ? 30 : 60);
   engine::Settings::SetInt(kFrameCapKey, cap ? 1 : 0);
-}
-
-void GraphicsManager::toogleSettings() {
-  if (!debug) return;
-  if (auto* anim = debug->GetComponent<engine::StateMachine>()) anim->SetTrigger("toogle");
-}
-
-void GraphicsManager::SetInitialRes() {
-  static constexpr AutoPreset kRows[] = {
-      {35.f, Preset::Low, false},
-      {50.f, Preset::Medium, false},
-      {kAnyFps, Preset::Full, false},
-  };
-  ChooseAutoPreset(kRows);
 }
 
 }  // namespace vantor
@@ -172,15 +177,13 @@ ENGINE_REFLECT(GraphicsOptions) {
   Field("frameCapToogle", &GraphicsOptions::frameCapToogle);
   Field("fpsText", &GraphicsOptions::fpsText);
   Field("debug", &GraphicsOptions::debug);
+  Method("setMinRes", &GraphicsOptions::setMinRes);
+  Method("setMedRes", &GraphicsOptions::setMedRes);
+  Method("setOriginalRes", &GraphicsOptions::setOriginalRes);
+  Method("CapFrameRate", &GraphicsOptions::CapFrameRate);
+  Method("toogleSettings", &GraphicsOptions::toogleSettings);
+  Method("SetInitialRes", &GraphicsOptions::SetInitialRes);
 }
 
-ENGINE_REFLECT(GraphicsManager) {
-  Base<GraphicsOptions>();
-  Method("setMinRes", &GraphicsManager::setMinRes);
-  Method("setMedRes", &GraphicsManager::setMedRes);
-  Method("setOriginalRes", &GraphicsManager::setOriginalRes);
-  Method("CapFrameRate", &GraphicsManager::CapFrameRate);
-  Method("toogleSettings", &GraphicsManager::toogleSettings);
-  Method("SetInitialRes", &GraphicsManager::SetInitialRes);
-}
+ENGINE_REFLECT(GraphicsManager) { Base<GraphicsOptions>(); }
 }  // namespace vantor

@@ -26,6 +26,15 @@ namespace vantor {
 class GraphicsOptions : public engine::Component {
  public:
   enum class Preset { Low = 1, Medium = 2, Full = 3 };
+  // One row of the automatic choice: below `belowFps` measured frames a second, `preset`; with
+  // `cap` the frame rate is capped too and its switch shown on.
+  struct AutoPreset {
+    float belowFps;
+    Preset preset;
+    bool cap;
+  };
+  // The bound of a last row, which takes every rate the rows above leave.
+  static constexpr float kAnyFps = std::numeric_limits<float>::infinity();
 
   // Measured frames per second (real time) and the smoothed frame time (game time).
   float fps = 0.f;
@@ -58,35 +67,38 @@ class GraphicsOptions : public engine::Component {
   static constexpr const char* kQualityKey = "userQualityGraphics";
   static constexpr const char* kFrameCapKey = "userFrameCap";
 
+  // The three presets, as each form applies them.
+  void setMinRes();
+  void setMedRes();
+  void setOriginalRes();
   virtual void CapFrameRate(bool cap) = 0;
+  // Sets the trigger "toogle" on the settings panel's animation.
+  void toogleSettings();
+  // The automatic choice by the measured frame rate: the first of the form's rows whose bound is
+  // above the rate, else the last.
+  void SetInitialRes();
 
   void OnFrame() override;
 
  protected:
-  // One row of the automatic choice: below `belowFps` measured frames a second, `preset`; with
-  // `cap` the frame rate is capped too and its switch shown on.
-  struct AutoPreset {
-    float belowFps;
-    Preset preset;
-    bool cap;
-  };
-  // The bound of a last row, which takes every rate the rows above leave.
-  static constexpr float kAnyFps = std::numeric_limits<float>::infinity();
-
-  GraphicsOptions() = default;
+  // `autoPresets`: the form's rows of the automatic choice (static data).
+  explicit GraphicsOptions(std::span<const AutoPreset> autoPresets) : autoPresets_(autoPresets) {}
   // What each form does to apply a preset.
   virtual void UsePreset(Preset preset) = 0;
+  // The settings panel (null: none); `debug` unless the form says otherwise.
+  virtual engine::Object* SettingsPanel() const;
   // The stored preset, or with none the automatic choice 5 seconds later; then the stored frame
   // cap (`frameCapDefault` when missing): 1 caps and shows the switch on, 0 uncaps, other values
   // leave the frame rate alone.
   void ApplyStoredChoices(int frameCapDefault);
-  // Applies the first row whose bound is above the measured rate; the last row when none is.
-  void ChooseAutoPreset(std::span<const AutoPreset> rows);
   // Applies a preset: when `always` or the screen height differs from the preset's, sets the
   // quality level, stores the preset, calls `changed` and restores the vertical sync before
   // changing the screen size; then recolours the buttons in any case.
   void ApplyPreset(Preset preset, bool always, const std::function<void()>& changed);
   void Recolor(Preset preset);
+
+ private:
+  std::span<const AutoPreset> autoPresets_;
 };
 
 class GraphicsManager : public GraphicsOptions {
@@ -100,14 +112,11 @@ class GraphicsManager : public GraphicsOptions {
   static float TimeScaleForGameSpeed(int gameSpeed);
   static constexpr float kOtherSpeedScale = 1.25f;
 
-  void setMinRes();
-  void setMedRes();
-  void setOriginalRes();
+  // The automatic choice: below 35 frames a second low, below 50 medium, else full.
+  GraphicsManager();
+
   // Vertical sync off; 30 frames a second when `cap`, else 60; stores "userFrameCap" 1 or 0.
   void CapFrameRate(bool cap) override;
-  void toogleSettings();
-  // The automatic choice: below 35 frames a second low, below 50 medium, else full.
-  void SetInitialRes();
 
   void OnFirstFrame() override;
   void OnDestroyed() override;
