@@ -21,7 +21,8 @@ inline void NameTheProduct() {
   engine::Application::SetVersion(kBuiltVersion);
   engine::DataFolder::SetAppName(kDataFolderName);
   const char* assets = std::getenv(kAssetsVariable);
-  engine::Assets::SetRoot(assets && *assets ? std::filesystem::path(assets) : std::filesystem::path(kBuiltAssetsFolder));
+  engine::Assets::SetRoot(assets && *assets ? std::filesystem::path(assets)
+                                            : std::filesystem::path(kBuiltAssetsFolder));
 }
 
 }  // namespace vantor

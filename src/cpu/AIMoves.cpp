@@ -184,8 +184,9 @@ void AI::DrawMove(int min, int max, std::initializer_list<void (AI::*)()> moves)
 }
 
 void AI::RandomAtk2() {
-  DrawMove(1, 10, {&AI::BasicAtk, &AI::BasicAtk, &AI::BasicAtk, &AI::UpAtk, &AI::UpAtk, &AI::DownAtk, &AI::DownAtk,
-                   &AI::SideAtkL, &AI::SideAtkR});
+  DrawMove(1, 10,
+           {&AI::BasicAtk, &AI::BasicAtk, &AI::BasicAtk, &AI::UpAtk, &AI::UpAtk, &AI::DownAtk, &AI::DownAtk,
+            &AI::SideAtkL, &AI::SideAtkR});
 }
 
 void AI::RandomAtkFront() { DrawMove(0, 3, {&AI::BasicAtk, &AI::DownAtk, &AI::UpAtk}); }
