@@ -14,11 +14,8 @@
 #include "engine/app/Application.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/Text.h"
-#include "frontend/Login/AccountManager.h"
-#include "frontend/Login/UIManager.h"
+#include "frontend/AccountScreens.h"
+#include "frontend/Login/AuthManager.h"
 #include "frontend/PlayerCloudRecord.h"
 #include "support/CloudFixture.h"
 
@@ -316,41 +313,11 @@ TEST_F(CloudAccount, SigningOutEndsTheSessionSoItsSavesAndHeartbeatStop) {
 
 // ---- the account scene ----------------------------------------------------------------------
 
-class AccountScene : public CloudAccount {
+class AccountScene : public AccountScreens<CloudAccount> {
  protected:
-  void Open() {
-    ASSERT_TRUE(scenes().LoadScene(7));
-    Frame();
-    ASSERT_TRUE(AccountManager::i && UIManager::instance);
-  }
-  void Type(std::string_view path, const std::string& text) {
-    engine::Object* o = At(path);
-    ASSERT_TRUE(o && o->activeInHierarchy()) << path;
-    o->GetComponent<engine::ui::InputField>()->SetTextFromUser(text);
-  }
-  void Tap(std::string_view path) {
-    engine::Object* o = At(path);
-    ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not on screen";
-    o->GetComponent<engine::ui::Button>()->Click();
-  }
-  std::string TextOf(std::string_view path) {
-    engine::Object* o = At(path);
-    auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
-    return t ? t->text : "<none>";
-  }
-  bool Shown(std::string_view panel) {
-    engine::Object* o = At(std::string("Account/") + std::string(panel));
-    return o && o->activeSelf();
-  }
-  std::string Warning() { return TextOf("Account/Warning"); }
-  // Steps until the warning line or a panel change settles `done`.
+  void Open() { OpenAccountScene(); }
+  // Steps until `done` holds while the cloud answers.
   bool Until(const std::function<bool()>& done) { return cloud.Until(done, Stepper()); }
-  bool LoggedIn(const char* email, const char* password) {
-    Type("Account/Login/Email", email);
-    Type("Account/Login/Password", password);
-    Tap("Account/Login/LoginButton");
-    return Until([&] { return !Shown("Loading") && !Warning().empty(); }) || Until([&] { return Shown("UserData") || Shown("Final"); });
-  }
 };
 
 TEST_F(AccountScene, RegistrationVerificationSignInAndTheNameClaim) {
@@ -483,6 +450,69 @@ TEST_F(AccountScene, ErrorsOfEachFormGoToTheWarningLine) {
   ASSERT_TRUE(Until([&] { return Shown("Login"); }));
   EXPECT_EQ(TextOf("Account/Confirm"), "Please check your email (+SPAM) and click the link to reset your password.");
   EXPECT_FALSE(testsupport::LastMailLink(services::cloud::OutboxFolder(cloud.folder()), "reset").empty());
+}
+
+TEST_F(AccountScene, TheStartMenuSaysWhetherSignedInAndTheFriendsScreenLeadsHere) {
+  const auto status = [&] {
+    EXPECT_TRUE(scenes().LoadScene(1));
+    Frame();
+    return TextOf("StartMenu/Base/Account/Status");
+  };
+  EXPECT_EQ(status(), "Not signed in");
+  ASSERT_TRUE(cloud.SignInPlayer(Stepper()));
+  EXPECT_EQ(status(), "Signed in");
+  cloud.client().SignOut();
+  ASSERT_TRUE(scenes().LoadScene(8));
+  Frame();
+  Tap("Friends/Account");
+  EXPECT_TRUE(StepUntil([&] { return activeScene() == 7; }));
+}
+
+TEST_F(AccountScene, TheQuickSignInPanelSignsInAndRegistersOnly) {
+  Open();
+  Tap("Account/Login/QuickButton");
+  ASSERT_TRUE(Shown("QuickSignIn"));
+  auto* quick = At("Account/QuickSignIn")->GetComponent<AuthManager>();
+  ASSERT_TRUE(quick);
+  const auto warning = [&] { return TextOf("Account/QuickSignIn/Warning"); };
+  // Before the service check has answered, a press does nothing.
+  if (!quick->auth) {
+    Type("Account/QuickSignIn/Email", "nobody@example.test");
+    Type("Account/QuickSignIn/Password", "whatever1");
+    Tap("Account/QuickSignIn/LoginButton");
+    Frame();
+  }
+  ASSERT_TRUE(Until([&] { return quick->auth != nullptr; }));
+  EXPECT_EQ(warning(), "");
+  Tap("Account/QuickSignIn/RegisterButton");
+  Frame();
+  EXPECT_EQ(warning(), "Missing Username") << "before the passwords are compared";
+  Type("Account/QuickSignIn/Username", "Kira");
+  Type("Account/QuickSignIn/Email", CloudFixture::kEmail);
+  Type("Account/QuickSignIn/Password", CloudFixture::kPassword);
+  Type("Account/QuickSignIn/PasswordVerify", "other");
+  Tap("Account/QuickSignIn/RegisterButton");
+  Frame();
+  EXPECT_EQ(warning(), "Password Does Not Match!");
+  Type("Account/QuickSignIn/PasswordVerify", CloudFixture::kPassword);
+  Tap("Account/QuickSignIn/RegisterButton");
+  ASSERT_TRUE(Until([&] { return Shown("Login"); })) << warning();
+  ASSERT_TRUE(quick->User);
+  EXPECT_EQ(cloud.client().CurrentUser()->displayName, "Kira");
+  // Unverified: signed in with the service, yet no save or record (the game counts it signed out).
+  EXPECT_FALSE(controller().IsConnected());
+  Tap("Account/Login/QuickButton");
+  Type("Account/QuickSignIn/Email", CloudFixture::kEmail);
+  Type("Account/QuickSignIn/Password", "wrong password");
+  Tap("Account/QuickSignIn/LoginButton");
+  ASSERT_TRUE(Until([&] { return !warning().empty(); }));
+  EXPECT_EQ(warning(), "Wrong Password");
+  cloud.client().SignOut();
+  Type("Account/QuickSignIn/Password", CloudFixture::kPassword);
+  Tap("Account/QuickSignIn/LoginButton");
+  ASSERT_TRUE(Until([&] { return TextOf("Account/QuickSignIn/Confirm") == "Logged In"; })) << warning();
+  EXPECT_EQ(warning(), "");
+  EXPECT_TRUE(log.Contains("User signed in successfully: Kira (kira@example.test)"));
 }
 
 TEST(AccountTexts, MessagesByErrorKind) {

@@ -26,7 +26,8 @@ void UIManager::OnFirstFrame() {
 
 void UIManager::ClearScreen() {
   for (engine::Ref<engine::Object>* panel :
-       {&loginUI, &registerUI, &resetPasswordUI, &userDataUI, &scoreboardUI, &finalScreenUI, &LoadingScreenUI})
+       {&loginUI, &registerUI, &resetPasswordUI, &userDataUI, &scoreboardUI, &finalScreenUI, &LoadingScreenUI,
+        &quickSignInUI})
     if (*panel) (*panel)->SetActive(false);
   if (AccountManager* account = AccountManager::i.get())
     if (account->warningLoginText) account->warningLoginText->text.clear();
@@ -42,6 +43,7 @@ void UIManager::RegisterScreen() { Show(registerUI); }
 void UIManager::UserDataScreen() { Show(userDataUI); }
 void UIManager::ScoreboardScreen() { Show(scoreboardUI); }
 void UIManager::LoadingScreen() { Show(LoadingScreenUI); }
+void UIManager::QuickSignInScreen() { Show(quickSignInUI); }
 
 void UIManager::ResetPasswordScreen() {
   Show(resetPasswordUI);
@@ -72,12 +74,14 @@ ENGINE_REFLECT(UIManager) {
   Field("finalScreenUI", &UIManager::finalScreenUI);
   Field("LoadingScreenUI", &UIManager::LoadingScreenUI);
   Field("welcomeText", &UIManager::welcomeText);
+  Field("quickSignInUI", &UIManager::quickSignInUI);
   Method("LoginScreen", &UIManager::LoginScreen);
   Method("RegisterScreen", &UIManager::RegisterScreen);
   Method("ResetPasswordScreen", &UIManager::ResetPasswordScreen);
   Method("UserDataScreen", &UIManager::UserDataScreen);
   Method("ScoreboardScreen", &UIManager::ScoreboardScreen);
   Method("LoadingScreen", &UIManager::LoadingScreen);
+  Method("QuickSignInScreen", &UIManager::QuickSignInScreen);
   Method("FinalScreen", &UIManager::FinalScreen);
   Method("ClearScreen", &UIManager::ClearScreen);
   Method("MainMenu", &UIManager::MainMenu);

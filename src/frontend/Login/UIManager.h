@@ -1,7 +1,7 @@
 #pragma once
 // The account scene's panels: exactly one of login, registration, password reset, user name,
-// scoreboard, welcome and loading is shown; every switch hides the others and empties the
-// scene's warning line. On its first frame, with an account signed in, it shows the user-name
+// scoreboard, welcome, loading and the quick sign-in is shown; every switch hides the others and
+// empties the scene's warning line. On its first frame, with an account signed in, it shows the user-name
 // panel when the record has no user name yet and the welcome panel otherwise.
 #include "engine/core/Component.h"
 #include "engine/core/InstanceHandle.h"
@@ -24,6 +24,7 @@ class UIManager : public engine::Component {
   engine::Ref<engine::Object> scoreboardUI;
   engine::Ref<engine::Object> finalScreenUI;
   engine::Ref<engine::Object> LoadingScreenUI;
+  engine::Ref<engine::Object> quickSignInUI;  // the sign-in panel that only signs in or registers
   engine::Ref<engine::ui::Text> welcomeText;
 
   void LoginScreen();
@@ -33,6 +34,7 @@ class UIManager : public engine::Component {
   void UserDataScreen();
   void ScoreboardScreen();
   void LoadingScreen();
+  void QuickSignInScreen();
   // Refreshes the scene's crystal and trophy counters, then shows "Welcome " and the user name.
   void FinalScreen();
   void ClearScreen();

@@ -1,0 +1,163 @@
+// The steps of the two-process accounts run (tests/e2e/cloud_accounts_test.sh): each case is one
+// player's turn on the account scene, in a data folder of its own that outlives the case, with
+// the game's cloud client talking TLS to the `vantor-server` the script started. Without the
+// script's environment every case is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/BootFixture.h"
+#include "engine/app/Application.h"
+#include "engine/core/Settings.h"
+#include "engine/net/AllowList.h"
+#include "frontend/AccountScreens.h"
+#include "frontend/CloudController.h"
+#include "services/cloud/CloudClient.h"
+#include "services/cloud/Console.h"
+#include "services/mp/TlsTransport.h"
+#include "support/CloudMail.h"
+
+namespace vantor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using services::cloud::CloudClient;
+
+constexpr const char* kKira = "kira@example.test";
+constexpr const char* kKiraPassword = "kira's long secret";
+constexpr const char* kRen = "ren@example.test";
+constexpr const char* kRenPassword = "ren's long secret";
+
+class CloudAccountsE2E : public AccountScreens<BootFixture> {
+ protected:
+  void SetUp() override {
+    const char* server = std::getenv("VANTOR_CLOUD_E2E_SERVER");
+    const char* store = std::getenv("VANTOR_CLOUD_E2E_STORE");
+    const char* data = std::getenv("VANTOR_CLOUD_E2E_DATA");
+    if (!server || !store || !data) GTEST_SKIP() << "a step of tests/e2e/cloud_accounts_test.sh";
+    BootFixture::SetUp();
+    store_ = store;
+    engine::DataFolder::SetPath(data);
+    engine::Settings::OpenDefault();
+    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.1/32"));
+    services::mp::TlsTransport::Options link;
+    ASSERT_TRUE(services::mp::ParseHostPort(server, link.host, link.port));
+    link.trustedCertFile = (store_ / "server-cert.pem").string();
+    link.connectTimeoutMs = 5000;
+    net_ = std::make_shared<services::mp::NetThread>();
+    client_ = std::make_unique<CloudClient>(std::make_unique<services::mp::TlsTransport>(net_, link),
+                                            CloudClient::Options{.device = engine::Application::deviceUniqueIdentifier()});
+    previous_ = services::cloud::Install(client_.get());
+    Boot();
+    runtime.Step(kFrame);
+    OpenAccountScene();
+  }
+  void TearDown() override {
+    BootFixture::TearDown();
+    services::cloud::Install(previous_);
+    client_.reset();
+  }
+  // Steps frames in real time until `done` holds; false after 20 s.
+  bool Until(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      runtime.Step(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  // The operator's console on the server's store.
+  int Console(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    args.insert(args.begin(), {"--data-dir", store_.string()});
+    return services::cloud::RunConsole("/nonexistent", args, in, out, err);
+  }
+  bool SignedIn() { return CloudController::i->IsConnected(); }
+
+  fs::path store_;
+  std::shared_ptr<services::mp::NetThread> net_;
+  std::unique_ptr<CloudClient> client_;
+  CloudClient* previous_ = nullptr;
+};
+
+TEST_F(CloudAccountsE2E, Register) {
+  RegisterOnScreen(kKira, kKiraPassword);
+  ASSERT_TRUE(Until([&] { return Shown("Login") && !TextOf("Account/Confirm").empty(); })) << Warning();
+  EXPECT_EQ(TextOf("Account/Confirm"),
+            "Please check your email (+SPAM) and click the link to complete your registration.");
+  EXPECT_FALSE(client_->CurrentUser());
+}
+
+TEST_F(CloudAccountsE2E, SignInBeforeVerifying) {
+  SignInOnScreen(kKira, kKiraPassword);
+  ASSERT_TRUE(Until([&] { return !Warning().empty(); }));
+  EXPECT_EQ(Warning(), "Email not verified. Please check your email.");
+  EXPECT_FALSE(client_->CurrentUser());
+}
+
+TEST_F(CloudAccountsE2E, FirstSignInCreatesTheRecordAndClaimsTheName) {
+  SignInOnScreen(kKira, kKiraPassword);
+  ASSERT_TRUE(Until([&] { return Shown("UserData"); })) << Warning();
+  EXPECT_TRUE(log.Contains("No data found - Creating new data"));
+  Type("Account/UserData/Username", " kira zz99 ");
+  EXPECT_EQ(AccountManager::i->usernameField->text(), "KIRAZZ99");
+  Tap("Account/UserData/SaveButton");
+  ASSERT_TRUE(Until([&] { return Shown("Final"); })) << Warning();
+  EXPECT_EQ(TextOf("Account/Final/Welcome"), "Welcome KIRAZZ99");
+  ASSERT_TRUE(Until([&] { return fs::exists(CloudController::TokenFile()); }));
+  std::ofstream(engine::DataFolder::Path() / "uid") << client_->CurrentUser()->uid;
+}
+
+TEST_F(CloudAccountsE2E, ASecondAccountIsRefusedTheSameName) {
+  RegisterOnScreen(kRen, kRenPassword);
+  ASSERT_TRUE(Until([&] { return Shown("Login") && !TextOf("Account/Confirm").empty(); })) << Warning();
+  ASSERT_EQ(Console({"open-link", testsupport::LastMailLink(services::cloud::OutboxFolder(store_), "verify")}), 0);
+  SignInOnScreen(kRen, kRenPassword);
+  ASSERT_TRUE(Until([&] { return Shown("UserData"); })) << Warning();
+  Type("Account/UserData/Username", "kirazz99");
+  Tap("Account/UserData/SaveButton");
+  ASSERT_TRUE(Until([&] { return !Warning().empty(); }));
+  EXPECT_EQ(Warning(), "Username Taken");
+  EXPECT_TRUE(Shown("UserData"));
+}
+
+TEST_F(CloudAccountsE2E, SignInElsewhereIsRefused) {
+  SignInOnScreen(kKira, kKiraPassword);
+  ASSERT_TRUE(Until([&] { return !Warning().empty(); }));
+  EXPECT_EQ(Warning(),
+            "Your account is currently logged onto another device. Please log out of the other device,\n"
+            "wait a minute and try again.");
+  EXPECT_FALSE(client_->CurrentUser());
+  EXPECT_FALSE(fs::exists(CloudController::TokenFile()));
+}
+
+TEST_F(CloudAccountsE2E, SignInElsewhereIsAdmittedOnceTheOtherIsOffline) {
+  SignInOnScreen(kKira, kKiraPassword);
+  ASSERT_TRUE(Until([&] { return Shown("Final"); })) << Warning();
+  EXPECT_EQ(TextOf("Account/Final/Welcome"), "Welcome KIRAZZ99");
+}
+
+TEST_F(CloudAccountsE2E, SignOutForgetsAndRevokesTheToken) {
+  const auto token = engine::ReadWholeFile(CloudController::TokenFile());
+  ASSERT_TRUE(token && !token->empty());
+  // The automatic sign-in, 3 s after start; the account scene opened before it shows the login.
+  ASSERT_TRUE(Until([&] { return CloudController::i->RecordReady(); }));
+  OpenAccountScene();
+  ASSERT_TRUE(Shown("Final"));
+  Tap("Account/Final/SignOutButton");
+  EXPECT_TRUE(Shown("Login"));
+  EXPECT_FALSE(fs::exists(CloudController::TokenFile()));
+  EXPECT_FALSE(engine::Settings::HasKey("QVemail"));
+  auto again = client_->SignInWithToken(kKira, *token);
+  ASSERT_TRUE(Until([&] { return again->IsCompleted(); }));
+  EXPECT_TRUE(again->IsFaulted()) << "the token was revoked";
+}
+
+}  // namespace
+}  // namespace vantor::testing
