@@ -101,7 +101,8 @@ engine::Routine CloudController::AutoLogin(std::string email, std::string token)
   const auto signIn = cloud->SignInWithToken(email, token);
   co_await engine::WaitForTask(signIn);
   if (signIn->IsFaulted()) {
-    engine::Log::Info("Automatic sign-in refused (" + std::string(services::cloud::AuthErrorName(signIn->error())) + ")");
+    engine::Log::Info("Automatic sign-in refused (" + std::string(services::cloud::AuthErrorName(signIn->error())) +
+                      ")");
     co_return;
   }
   if (!IsConnected()) {  // an account that is not verified never stays signed in
@@ -136,8 +137,8 @@ engine::Routine CloudController::CheckIfLogged(std::function<void(bool)> callbac
   if (read->IsFaulted() || !read->result().exists) co_return;
   const std::optional<QVPlayer> record = ParsePlayerRecord(read->result().json);
   if (!record) co_return;
-  const bool elsewhere = record->lastDevice.value_or("") != cloud->device() &&
-                         CheckIfOnline(record->lastSessionDate, NowTicks());
+  const bool elsewhere =
+      record->lastDevice.value_or("") != cloud->device() && CheckIfOnline(record->lastSessionDate, NowTicks());
   if (callback) callback(elsewhere);
 }
 
@@ -186,8 +187,7 @@ void CloudController::StartUpdateCorroutines() {
 engine::Routine CloudController::UpdateLastDevice() {
   CloudClient* cloud = Cloud();
   if (!cloud || !IsConnected()) co_return;
-  const auto write = cloud->SetRawJson("users/" + SignedInId() + "/lastDevice",
-                                       Json(cloud->device()).dump());
+  const auto write = cloud->SetRawJson("users/" + SignedInId() + "/lastDevice", Json(cloud->device()).dump());
   co_await engine::WaitForTask(write);
 }
 
@@ -314,7 +314,8 @@ engine::Routine CloudController::LoadUserData() {
   const std::optional<QVPlayer> cloudRecord = ParsePlayerRecord(read->result().json);
   if (!cloudRecord) {
     // Never adopted over the local progress, and never overwritten: an operator has to look.
-    engine::Log::Error("The cloud record of account " + uid + " is not a valid player record; the local record is kept");
+    engine::Log::Error("The cloud record of account " + uid +
+                       " is not a valid player record; the local record is kept");
     co_return;
   }
   recordSession_ = session;

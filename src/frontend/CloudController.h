@@ -48,7 +48,7 @@ class CloudController : public engine::Component {
   static constexpr const char* kEmailKey = "QVemail";
   static std::filesystem::path TokenFile();
 
-  bool canSave = false;      // the last save check's result
+  bool canSave = false;  // the last save check's result
   bool guestInvitation = false;
   bool noInternet = false;
 

@@ -93,19 +93,29 @@ std::optional<QVPlayer> ParsePlayerRecord(std::string_view text) {
   QVPlayer p;
   for (const auto& [key, value] : j.items()) {
     bool ok = true;
-    if (key == "userID") ok = ReadText(value, p.userID);
-    else if (key == "lastDevice") ok = ReadText(value, p.lastDevice);
-    else if (key == "username") ok = ReadText(value, p.username);
-    else if (key == "playingMode") ok = ReadText(value, p.playingMode);
+    if (key == "userID")
+      ok = ReadText(value, p.userID);
+    else if (key == "lastDevice")
+      ok = ReadText(value, p.lastDevice);
+    else if (key == "username")
+      ok = ReadText(value, p.username);
+    else if (key == "playingMode")
+      ok = ReadText(value, p.playingMode);
     else if (key == "lastSessionDate") {
       ok = value.is_number_integer();
       if (ok) p.lastSessionDate = value.get<int64_t>();
-    } else if (key == "playedTime") ok = ReadFloat(value, p.playedTime) && p.playedTime >= 0;
-    else if (key == "crystals") ok = ReadFloat(value, p.crystals);
-    else if (key == "trophies") ok = ReadFloat(value, p.trophies);
-    else if (key == "survivalRecord") ok = ReadFloat(value, p.survivalRecord);
-    else if (key == "characters") ok = ReadFlags(value, p.characters);
-    else if (key == "stages") ok = ReadFlags(value, p.stages);
+    } else if (key == "playedTime")
+      ok = ReadFloat(value, p.playedTime) && p.playedTime >= 0;
+    else if (key == "crystals")
+      ok = ReadFloat(value, p.crystals);
+    else if (key == "trophies")
+      ok = ReadFloat(value, p.trophies);
+    else if (key == "survivalRecord")
+      ok = ReadFloat(value, p.survivalRecord);
+    else if (key == "characters")
+      ok = ReadFlags(value, p.characters);
+    else if (key == "stages")
+      ok = ReadFlags(value, p.stages);
     if (!ok) return std::nullopt;
   }
   return p;

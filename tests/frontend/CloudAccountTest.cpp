@@ -71,8 +71,9 @@ TEST(PlayerCloudRecord, AHeartbeatCountsForStrictlyUnderAMinute) {
   const struct {
     int64_t stamp;
     bool online;
-  } cases[] = {{now - 59 * second, true}, {now - 61 * second, false}, {now - 1, true},
-               {now, false},              {now + second, false},      {0, false}};
+  } cases[] = {{now - 59 * second, true}, {now - 61 * second, false},
+               {now - 1, true},           {now, false},
+               {now + second, false},     {0, false}};
   for (const auto& c : cases) EXPECT_EQ(CheckIfOnline(c.stamp, now), c.online) << (now - c.stamp) / second;
 }
 
@@ -96,7 +97,9 @@ class CloudAccount : public BootFixture {
   std::string Record(const std::string& key = "") {
     return cloud.Get("users/" + cloud.uid() + (key.empty() ? "" : "/" + key));
   }
-  void PutRecord(const QVPlayer& p) { ASSERT_EQ(cloud.Console({"set", "users/" + cloud.uid(), PlayerRecordJson(p)}), 0); }
+  void PutRecord(const QVPlayer& p) {
+    ASSERT_EQ(cloud.Console({"set", "users/" + cloud.uid(), PlayerRecordJson(p)}), 0);
+  }
 
   CloudFixture cloud;
 };
@@ -523,8 +526,8 @@ TEST(AccountTexts, MessagesByErrorKind) {
   const struct {
     const char* typed;
     const char* formatted;
-  } names[] = {{" kira zz99 ", "KIRAZZ99"}, {"abcdefghij", "ABCDEFGH"}, {"", ""},
-               {"ñandú ñandú", "ñANDúñAN"}, {"   ", ""}};
+  } names[] = {
+      {" kira zz99 ", "KIRAZZ99"}, {"abcdefghij", "ABCDEFGH"}, {"", ""}, {"ñandú ñandú", "ñANDúñAN"}, {"   ", ""}};
   for (const auto& n : names) EXPECT_EQ(FormatUsername(n.typed), n.formatted) << n.typed;
 }
 

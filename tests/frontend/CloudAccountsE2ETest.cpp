@@ -49,8 +49,9 @@ class CloudAccountsE2E : public AccountScreens<BootFixture> {
     link.trustedCertFile = (store_ / "server-cert.pem").string();
     link.connectTimeoutMs = 5000;
     net_ = std::make_shared<services::mp::NetThread>();
-    client_ = std::make_unique<CloudClient>(std::make_unique<services::mp::TlsTransport>(net_, link),
-                                            CloudClient::Options{.device = engine::Application::deviceUniqueIdentifier()});
+    client_ =
+        std::make_unique<CloudClient>(std::make_unique<services::mp::TlsTransport>(net_, link),
+                                      CloudClient::Options{.device = engine::Application::deviceUniqueIdentifier()});
     previous_ = services::cloud::Install(client_.get());
     Boot();
     runtime.Step(kFrame);

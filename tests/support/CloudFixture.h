@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/CloudController.h"
@@ -75,8 +75,10 @@ class CloudFixture {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
-      if (step) step();
-      else client_->Pump();
+      if (step)
+        step();
+      else
+        client_->Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -94,7 +96,8 @@ class CloudFixture {
     auto mail = client_->SendEmailVerification();
     EXPECT_TRUE(Until([&] { return mail->IsCompleted(); }));
     client_->SignOut();
-    EXPECT_EQ(Console({"open-link", testsupport::LastMailLink(services::cloud::OutboxFolder(dir_.path()), "verify")}), 0);
+    EXPECT_EQ(Console({"open-link", testsupport::LastMailLink(services::cloud::OutboxFolder(dir_.path()), "verify")}),
+              0);
     if (uid_.empty()) uid_ = create->result().uid;
     return create->result().uid;
   }

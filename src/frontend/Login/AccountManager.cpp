@@ -147,7 +147,9 @@ engine::Routine AccountManager::Login(std::string _email, std::string _password)
   co_await check;
   Panel(&UIManager::LoginScreen);
   if (*logged) {
-    Warn("Your account is currently logged onto another device. Please log out of the other device,\nwait a minute and try again.");
+    Warn(
+        "Your account is currently logged onto another device. Please log out of the other device,\nwait a minute and "
+        "try again.");
     cloud->SignOut();
     co_return;
   }

@@ -25,9 +25,8 @@ void UIManager::OnFirstFrame() {
 }
 
 void UIManager::ClearScreen() {
-  for (engine::Ref<engine::Object>* panel :
-       {&loginUI, &registerUI, &resetPasswordUI, &userDataUI, &scoreboardUI, &finalScreenUI, &LoadingScreenUI,
-        &quickSignInUI})
+  for (engine::Ref<engine::Object>* panel : {&loginUI, &registerUI, &resetPasswordUI, &userDataUI, &scoreboardUI,
+                                             &finalScreenUI, &LoadingScreenUI, &quickSignInUI})
     if (*panel) (*panel)->SetActive(false);
   if (AccountManager* account = AccountManager::i.get())
     if (account->warningLoginText) account->warningLoginText->text.clear();
@@ -58,7 +57,8 @@ void UIManager::FinalScreen() {
     if (TrophiesManager* trophies = TrophiesManager::i.get()) trophies->UpdateTrophies();
   }
   Show(finalScreenUI);
-  if (welcomeText && SystemManager::i) welcomeText->text = "Welcome " + SystemManager::i->qvPlayer.username.value_or("");
+  if (welcomeText && SystemManager::i)
+    welcomeText->text = "Welcome " + SystemManager::i->qvPlayer.username.value_or("");
 }
 
 void UIManager::MainMenu() {
