@@ -57,6 +57,7 @@ struct Options {
   std::string lanRoom = "LAN room";
   std::string lanPassword;
   std::string lanCharacter = "Sora";
+  bool lanBattles = false;
   std::string server;    // HOST:PORT of a vantor-server
   std::string serverCa;  // the certificate file that server must verify against
 };
@@ -150,6 +151,10 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
       ->check(CLI::IsMember({"host", "guest"}));
   cli.add_option("--lan-room", options.lanRoom, "The LAN bot's room name (default \"LAN room\")");
   cli.add_option("--lan-password", options.lanPassword, "The LAN bot's room password (default none)");
+  cli.add_flag("--lan-battles", options.lanBattles,
+               "The LAN bot plays two battles instead of quitting in the battle scene: the first to three "
+               "falls, play again, the second to its time-out; it prints the countdown, points, shields, "
+               "ends, positions and animation counts, and stays on after a lost link");
   cli.add_option("--lan-character", options.lanCharacter, "The LAN bot's fighter (default Sora)")
       ->check(CLI::Validator([](std::string& t) { return CharactersManager::IsRosterName(t) ? "" : "not a fighter of the roster"; },
                              "FIGHTER"));
@@ -279,7 +284,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   if (!options.lanBot.empty())
     lanBot = LanBot::Start(runtime,
                            {.host = options.lanBot == "host", .room = options.lanRoom, .password = options.lanPassword,
-                            .character = options.lanCharacter},
+                            .character = options.lanCharacter, .battles = options.lanBattles},
                            &std::cout);
 
   if (frontEnd) {

@@ -1,6 +1,8 @@
 #include "lan/LanBot.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -11,10 +13,21 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "core/Scenes.h"
+#include "core/BattleSceneSingleton.h"
+#include "core/BattleSettings.h"
+#include "core/Counter.h"
+#include "engine/input/InputSystem.h"
 #include "frontend/SelectionController.h"
 #include "frontend/StagesManager.h"
 #include "lan/CreateRoomManager.h"
+#include "lan/AnimationController_LM.h"
+#include "lan/BattleTasks_LM.h"
+#include "lan/LanBattle.h"
 #include "lan/LocalMultiplayerData.h"
+#include "lan/MenuController_LM.h"
+#include "lan/PlayerController_LM.h"
+#include "lan/ScoreController_LM.h"
+#include "lan/ShieldManager.h"
 #include "lan/NetEnums.h"
 #include "lan/RoomItem.h"
 #include "lan/RoomMessageHandler.h"
@@ -59,6 +72,17 @@ bool Type(engine::Runtime& runtime, std::string_view path, const std::string& te
 bool SceneReady(engine::Runtime& runtime, Scene scene) {
   auto* scenes = runtime.FindSystem<engine::SceneManager>();
   return scenes && scenes->activeSceneIndex() == SceneIndex(scene) && !scenes->loading();
+}
+
+std::string Vector(const engine::Vector3& v) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.2f,%.2f,%.2f)", v.x, v.y, v.z);
+  return text;
+}
+
+engine::Object* OwnFighter() {
+  BattleSceneSingleton* registry = BattleSceneSingleton::i.get();
+  return registry ? registry->MainCharacter.get() : nullptr;
 }
 
 std::string Seconds(float value) {
@@ -181,42 +205,191 @@ engine::Routine LanBot::Play() {
     Report("admitted by " + hostAddress);
   }
 
-  co_await until([&] { return SceneReady(rt, Scene::Selection); });
-  if (!SceneReady(rt, Scene::Selection)) co_return Fail("character selection");
-  co_await pause(0.5f);
-  // The fighter, by the screen's arrows: forward through the roster, then back.
-  for (const char* arrow : {"Selection/After", "Selection/Before"})
-    for (int i = 0; i < 16 && SelectionController::i && SelectionController::i->actualCharacterName != options_.character; ++i) {
-      Tap(rt, arrow);
-      co_await engine::NextFrame();
+  for (int battle = 1; battle <= (options_.battles ? 2 : 1); ++battle) {
+    co_await until([&] { return SceneReady(rt, Scene::Selection); });
+    if (!SceneReady(rt, Scene::Selection)) co_return Fail("character selection");
+    co_await pause(0.5f);
+    // The fighter, by the screen's arrows: forward through the roster, then back.
+    for (const char* arrow : {"Selection/After", "Selection/Before"})
+      for (int i = 0; i < 16 && SelectionController::i && SelectionController::i->actualCharacterName != options_.character; ++i) {
+        Tap(rt, arrow);
+        co_await engine::NextFrame();
+      }
+    if (!SelectionController::i || SelectionController::i->actualCharacterName != options_.character)
+      co_return Fail("choosing " + options_.character);
+    if (options_.host) {
+      // The random stage, through the stage panel.
+      Tap(rt, "Selection/StageButton");
+      co_await pause(0.3f);
+      for (int i = 0; i < 8 && StagesManager::i && StagesManager::i->actualStage != StagesManager::kRandomStage; ++i) {
+        Tap(rt, "Selection/StagePanel/After");
+        co_await engine::NextFrame();
+      }
+      Tap(rt, "Selection/StagePanel/Select");
+      co_await pause(0.3f);
+      // The screen stores its own length when it opens; the battles of a run have fixed lengths.
+      if (options_.battles) BattleSettings::SetTimer(battle == 1 ? 120 : 15);
+    } else {
+      co_await pause(1.f);
     }
-  if (!SelectionController::i || SelectionController::i->actualCharacterName != options_.character)
-    co_return Fail("choosing " + options_.character);
-  if (options_.host) {
-    // The random stage, through the stage panel.
-    Tap(rt, "Selection/StageButton");
-    co_await pause(0.3f);
-    for (int i = 0; i < 8 && StagesManager::i && StagesManager::i->actualStage != StagesManager::kRandomStage; ++i) {
-      Tap(rt, "Selection/StagePanel/After");
-      co_await engine::NextFrame();
-    }
-    Tap(rt, "Selection/StagePanel/Select");
-    co_await pause(0.3f);
-  } else {
-    co_await pause(1.f);
-  }
-  if (!Tap(rt, "Selection/Start")) co_return Fail("the start button");
+    if (!Tap(rt, "Selection/Start")) co_return Fail("the start button");
 
-  co_await until([&] { return SceneReady(rt, Scene::Battle); });
-  if (!SceneReady(rt, Scene::Battle)) co_return Fail("the battle scene");
-  if (LocalMultiplayerData* data = LocalMultiplayerData::i.get()) {
-    Report("battle " + std::to_string(++battles_) + " host " + std::string(CharacterNameName(data->HostCharacter)) +
-           " guest " + std::string(CharacterNameName(data->GuestCharacter)) + " stage " + std::to_string(data->stage) +
-           " speed " + std::to_string(data->gameSpeed) + " timer " + std::to_string(data->timer));
+    co_await until([&] { return SceneReady(rt, Scene::Battle); });
+    if (!SceneReady(rt, Scene::Battle)) co_return Fail("the battle scene");
+    if (LocalMultiplayerData* data = LocalMultiplayerData::i.get()) {
+      Report("battle " + std::to_string(++battles_) + " host " + std::string(CharacterNameName(data->HostCharacter)) +
+             " guest " + std::string(CharacterNameName(data->GuestCharacter)) + " stage " + std::to_string(data->stage) +
+             " speed " + std::to_string(data->gameSpeed) + " timer " + std::to_string(data->timer));
+    }
+    if (!options_.battles) {
+      co_await pause(kBattleStay);
+      Report("done");
+      engine::Application::Quit();
+      co_return;
+    }
+    co_await PlayBattle(battle);
+    if (lost_) {
+      co_await StayAfterLoss();
+      co_return;
+    }
+    if (failed_) co_return;
   }
-  co_await pause(kBattleStay);
+  co_await pause(1.f);
   Report("done");
   engine::Application::Quit();
+}
+
+bool LanBot::WatchBattle() {
+  if (!SceneReady(runtime(), Scene::Battle)) return false;
+  PlayerController_LM* fighters[2] = {LanFighterById(0), LanFighterById(1)};
+  if (!fighters[0] || !fighters[1]) return true;
+  if (fighters[0]->score != points_[0] || fighters[1]->score != points_[1]) {
+    points_[0] = fighters[0]->score;
+    points_[1] = fighters[1]->score;
+    Report("points " + std::to_string(points_[0]) + ":" + std::to_string(points_[1]));
+  }
+  for (int id = 0; id < 2; ++id) {
+    ShieldManager* shield = fighters[id]->GetComponent<ShieldManager>();
+    const bool on = shield && shield->isOn;
+    if (on != shields_[id]) {
+      shields_[id] = on;
+      Report(std::string("shield ") + (on ? "up" : "down") + " fighter " + std::to_string(id));
+    }
+  }
+  return true;
+}
+
+engine::Routine LanBot::PlayBattle(int battle) {
+  engine::Runtime& rt = runtime();
+  engine::VirtualInputDevice& keys = rt.GetSystem<engine::InputSystem>().device();
+  points_[0] = points_[1] = 0;
+  shields_[0] = shields_[1] = false;
+  // A step of the battle that does not come within `seconds`; the bot stops on a lost link.
+  float deadline = 0;
+  auto within = [&](float seconds, std::function<bool()> done) {
+    deadline = Now() + seconds;
+    return engine::WaitUntil([this, done, &deadline] { return !WatchBattle() || done() || Now() > deadline; });
+  };
+  auto inBattle = [&] { return SceneReady(rt, Scene::Battle); };
+
+  auto said = std::make_shared<bool>(false);
+  BattleSceneSingleton* registry = BattleSceneSingleton::i.get();
+  if (Counter* counter = registry ? registry->counter.get() : nullptr)
+    counter->onCounterFinish.AddListener(*this, [this, said] {
+      *said = true;
+      SyncTimers* sync = LocalMultiplayerData::i ? LocalMultiplayerData::i->GetComponent<SyncTimers>() : nullptr;
+      Report("GO! at host time " + Seconds(sync ? sync->GetHostTime() : Now()));
+    });
+  co_await within(30.f, [said] { return *said; });
+  if (!inBattle()) {
+    lost_ = true;
+    co_return;
+  }
+  if (!*said) co_return Fail("the countdown");
+
+  ScoreController_LM* scores = LanComponent<ScoreController_LM>();
+  engine::Ref<ScoreController_LM> score(scores);
+  auto ended = [&] { return !score || score->ended(); };
+  if (battle == 1) {
+    if (options_.host) {
+      // Attacks toward the guest until the battle is decided.
+      while (inBattle() && !ended()) {
+        keys.TapKey(engine::KeyCode::J);
+        co_await within(0.6f, [] { return false; });
+      }
+    } else {
+      // Backwards off the arena, three times.
+      for (int fall = 0; fall < 3 && inBattle() && !ended(); ++fall) {
+        keys.SetAxis("Vertical", -1.f);
+        co_await within(20.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y < -1.f; });
+        keys.SetAxis("Vertical", 0.f);
+        // Back on the arena: the respawn drops the fighter from above.
+        co_await within(10.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y > 2.f; });
+        co_await within(10.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y < 0.5f; });
+        co_await within(1.f, [] { return false; });
+      }
+    }
+  } else {
+    if (!options_.host) {
+      keys.PressKey(engine::KeyCode::K);
+      co_await within(3.f, [] { return false; });
+      keys.ReleaseKey(engine::KeyCode::K);
+    }
+    co_await within(30.f, [&] { return !score || score->timedOut(); });
+    if (score && score->timedOut()) Report("time out");
+  }
+  co_await within(60.f, ended);
+  if (!inBattle()) {
+    lost_ = true;
+    co_return;
+  }
+  if (!score || !score->ended()) co_return Fail("the end of battle " + std::to_string(battle));
+  const int winner = score->winner();
+  Report("end battle " + std::to_string(battle) + " winner " + (winner < 0 ? std::string("none") : "fighter " + std::to_string(winner)) +
+         " points " + std::to_string(points_[0]) + ":" + std::to_string(points_[1]));
+  co_await within(10.f, [&] { return registry && registry->finishMenu && registry->finishMenu->activeSelf(); });
+  co_await within(1.f, [] { return false; });
+  if (!inBattle()) {
+    lost_ = true;
+    co_return;
+  }
+  PlayerController_LM* host = LanFighterById(0);
+  PlayerController_LM* guest = LanFighterById(1);
+  if (host && guest)
+    Report("positions host " + Vector(host->transform().position()) + " guest " + Vector(guest->transform().position()));
+  if (AnimationController_LM* animations = LanComponent<AnimationController_LM>()) {
+    if (options_.host) Report("animations sent " + std::to_string(animations->sentCount()));
+    else Report("animations played " + std::to_string(animations->playedCount()));
+  }
+  if (battle == 2) co_return;
+  MenuController_LM* menu = LanComponent<MenuController_LM>();
+  engine::Ref<MenuController_LM> menuRef(menu);
+  const int before = menu ? menu->playAgainCount() : 0;
+  auto playingAgain = [&] { return menuRef && menuRef->playAgainCount() > before; };
+  if (options_.host) {
+    co_await within(1.f, [] { return false; });
+    if (!Tap(rt, "BattleUI/FinishMenu/PlayAgainLM")) co_return Fail("the play-again button");
+  } else {
+    co_await within(30.f, playingAgain);
+  }
+  if (!playingAgain()) {
+    if (inBattle()) co_return Fail("play again");
+    lost_ = true;
+    co_return;
+  }
+  Report("play again");
+}
+
+engine::Routine LanBot::StayAfterLoss() {
+  Report("connection lost");
+  float deadline = Now() + kStepWait;
+  co_await engine::WaitUntil([&] { return SceneReady(runtime(), Scene::StartMenu) || Now() > deadline; });
+  if (!SceneReady(runtime(), Scene::StartMenu)) co_return Fail("the start menu after the lost link");
+  Report("back at the start menu");
+  for (int second = 1;; ++second) {
+    co_await engine::WaitRealSeconds(1.f);
+    Report("still running " + std::to_string(second));
+  }
 }
 
 ENGINE_REFLECT(LanBot) {}

@@ -8,6 +8,14 @@
 // arrows; the host picks the random stage), up to the battle scene. It prints one line per event,
 // each starting with "lan: ", and asks the app to quit a little after the battle scene is active.
 // A step that does not happen within kStepWait seconds is reported as failed, and the app quits.
+//
+// With `battles` it plays two whole battles instead, with the keyboard of the battle scene: in the
+// first the guest walks backwards off the arena three times while the host attacks (J every
+// 0.6 s), then the host taps play again; in the second (15 s long) the guest holds the block (K)
+// for 3 s and the clock ends it. It reports the countdown's "GO!" in host time, every change of
+// the points and of a shield, the time-out, the end, both fighters' positions and the number of
+// animations sent (host) or played (guest). A link lost in battle is reported, and the bot then
+// stays, reporting once a second, until the run ends.
 #include <ostream>
 #include <string>
 
@@ -31,6 +39,7 @@ class LanBot : public engine::Component {
     std::string room;
     std::string password;
     std::string character = "Sora";
+    bool battles = false;
   };
 
   // Adds the bot on an object of its own that outlives scene changes.
@@ -42,6 +51,11 @@ class LanBot : public engine::Component {
 
  private:
   engine::Routine Play();
+  engine::Routine PlayBattle(int battle);
+  engine::Routine StayAfterLoss();
+  // Reports what changed in the battle since the last frame (points, shields); false once this
+  // phone has left the battle scene.
+  bool WatchBattle();
   void Report(const std::string& line);
   void Fail(const std::string& step);
   void ListenForOffset();
@@ -51,6 +65,9 @@ class LanBot : public engine::Component {
   bool failed_ = false;
   bool offsetListening_ = false;
   int battles_ = 0;
+  int points_[2] = {0, 0};
+  bool shields_[2] = {false, false};
+  bool lost_ = false;
 };
 
 }  // namespace vantor

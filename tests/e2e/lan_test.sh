@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# End-to-end LAN match up to the battle scene: two `vantor` processes, a host and a guest, each
-# played by the LAN bot (--lan-bot) through the menus, inside a network namespace made by this
-# script, where only loopback exists. The host owns 127.0.0.1 and the guest 127.0.0.2 (both on the
-# default ports); the destination allow-list is set as well. Checks: the room advertised and
-# listed (locked), a wrong password refused and the right one admitted, the same clock offset on
-# both sides and within 0.05 s of the true difference of the two processes' clock origins, the
-# same battle settings line on both (the host picked the random stage), and both logs reaching
-# the battle scene.
-#   lan_test.sh <vantor binary>
+# End-to-end LAN match: two `vantor` processes, a host and a guest, each played by the LAN bot
+# (--lan-bot) through the menus, inside a network namespace made by this script, where only
+# loopback exists. The host owns 127.0.0.1 and the guest 127.0.0.2 (both on the default ports);
+# the destination allow-list is set as well. Every case checks: the room advertised and listed
+# (locked), a wrong password refused and the right one admitted, the same clock offset on both
+# sides and within 0.05 s of the true difference of the two processes' clock origins, the same
+# battle settings line on both (the host picked the random stage), and both logs reaching the
+# battle scene. Cases:
+#   menu    up to the battle scene;
+#   battle  two whole battles (--lan-battles): "GO!" within 0.1 s of host time on both; the first
+#           ends on three falls with the same points and end lines on both, the guest's positions
+#           within 0.6 of the host's and as many animations played as sent; play again; the
+#           second shows the guest's block (shield lines) and ends by the clock, alike on both;
+#   vanish  the guest is killed after "GO!": the host reports the lost link within 6 s, goes back
+#           to the start menu and keeps running to the end of its run;
+#   stall   the guest is stopped (SIGSTOP) after "GO!": the host declares it lost by silence
+#           within 6 s and its frames keep coming.
+#   lan_test.sh <vantor binary> [case]
 set -u
 vantor="$1"
+case_name="${2:-menu}"
 
 # Into a namespace of its own, once: nothing the processes send can leave the machine's loopback.
 if [ -z "${VANTOR_LAN_NS:-}" ]; then
@@ -44,13 +54,57 @@ fail() {
 }
 
 room="e2e room"
-"$vantor" --headless --seconds 90 --seed 3 --data-dir "$work/h" --lan-address 127.0.0.1 \
+case "$case_name" in
+  menu) seconds=90; extra=() ;;
+  battle) seconds=200; extra=(--lan-battles) ;;
+  vanish | stall) seconds=75; extra=(--lan-battles) ;;
+  *) echo "lan_test.sh: unknown case $case_name"; exit 2 ;;
+esac
+"$vantor" --headless --seconds "$seconds" --seed 3 --data-dir "$work/h" --lan-address 127.0.0.1 "${extra[@]}" \
   --lan-bot host --lan-room "$room" --lan-password 42 --lan-character Sora >"$work/h.out" 2>"$work/h.log" &
 hp=$!
 sleep 1
-"$vantor" --headless --seconds 90 --seed 4 --data-dir "$work/g" --lan-address 127.0.0.2 \
+"$vantor" --headless --seconds "$seconds" --seed 4 --data-dir "$work/g" --lan-address 127.0.0.2 "${extra[@]}" \
   --lan-bot guest --lan-room "$room" --lan-password 42 --lan-character Amon >"$work/g.out" 2>"$work/g.log" &
 gp=$!
+
+now() { date +%s.%N; }
+# Waits until the host prints a line matching the pattern (at most $2 seconds); prints the time.
+host_waits_for() {
+  local until_t
+  until_t=$(awk -v n="$(now)" -v s="$2" 'BEGIN { print n + s }')
+  while ! grep -qE "$1" "$work/h.out"; do
+    awk -v n="$(now)" -v u="$until_t" 'BEGIN { exit !(n > u) }' && return 1
+    kill -0 "$hp" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  now
+}
+
+if [ "$case_name" = vanish ] || [ "$case_name" = stall ]; then
+  host_waits_for '^lan: GO! at host time' 60 >/dev/null || fail "the host printed no GO!"
+  sleep 0.5
+  if [ "$case_name" = vanish ]; then kill -9 "$gp"; else kill -STOP "$gp"; fi
+  cut=$(now)
+  lost=$(host_waits_for '^lan: connection lost$' 10) || fail "the host did not report the lost link"
+  awk -v a="$cut" -v b="$lost" 'BEGIN { exit !(b - a <= 6.0) }' ||
+    fail "the host took $(awk -v a="$cut" -v b="$lost" 'BEGIN { print b - a }') s to report the lost link"
+  host_waits_for '^lan: still running 3$' 30 >/dev/null || fail "the host's frames stopped after the lost link"
+  if [ "$case_name" = stall ]; then kill -CONT "$gp" 2>/dev/null; fi
+  kill -9 "$gp" 2>/dev/null
+  wait "$gp" 2>/dev/null
+  gp=""
+  wait "$hp"
+  hs=$?
+  hp=""
+  [ "$hs" -eq 0 ] || fail "host exit status $hs"
+  grep -qxF "lan: back at the start menu" "$work/h.out" || fail "the host did not return to the start menu"
+  grep -qF "LAN battle: connection lost" "$work/h.log" || fail "the host's log has no lost link"
+  if grep -qF "net: refused destination" "$work/h.log"; then fail "the host sent outside the allow-list"; fi
+  echo "PASS (lan $case_name: lost link reported $(awk -v a="$cut" -v b="$lost" 'BEGIN { printf "%.2f", b - a }') s after the guest $([ "$case_name" = vanish ] && echo died || echo stopped))"
+  exit 0
+fi
+
 wait "$hp"
 hs=$?
 hp=""
@@ -90,4 +144,44 @@ for side in h g; do
   grep -qF "Scene 5 (battle) active" "$work/$side.log" || fail "$side did not reach the battle scene"
   if grep -qF "net: refused destination" "$work/$side.log"; then fail "$side sent outside the allow-list"; fi
 done
-echo "PASS (lan: offset $goff s, $hline)"
+if [ "$case_name" = menu ]; then
+  echo "PASS (lan: offset $goff s, $hline)"
+  exit 0
+fi
+
+# Both phones print these lines alike, in the same order.
+same() {
+  local hl gl
+  hl=$(grep -E "$1" "$work/h.out")
+  gl=$(grep -E "$1" "$work/g.out")
+  [ -n "$hl" ] || fail "the host printed no line like $1"
+  [ "$hl" = "$gl" ] || fail "the lines like $1 differ: host '$hl' guest '$gl'"
+}
+gos_h=$(sed -n 's/^lan: GO! at host time \([0-9.]*\)$/\1/p' "$work/h.out")
+gos_g=$(sed -n 's/^lan: GO! at host time \([0-9.]*\)$/\1/p' "$work/g.out")
+[ "$(echo "$gos_h" | wc -l)" -eq 2 ] && [ "$(echo "$gos_g" | wc -l)" -eq 2 ] || fail "not two GO! lines on each side"
+paste <(echo "$gos_h") <(echo "$gos_g") | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > 0.1) exit 1 }' ||
+  fail "GO! more than 0.1 s apart in host time: host $gos_h guest $gos_g"
+same '^lan: points '
+same '^lan: end battle '
+same '^lan: shield '
+grep -qxE 'lan: end battle 1 winner fighter 0 points 3:0' "$work/h.out" || fail "battle 1 did not end on the guest's three falls"
+grep -qxF 'lan: points 3:0' "$work/h.out" || fail "no 3:0"
+grep -qxF 'lan: shield up fighter 1' "$work/h.out" || fail "the guest's block raised no shield"
+for side in h g; do
+  grep -qxF "lan: time out" "$work/$side.out" || fail "$side: battle 2 did not end by the clock"
+  [ "$(grep -cxF 'lan: play again' "$work/$side.out")" -eq 1 ] || fail "$side did not play again once"
+  [ "$(grep -cF 'tasks initialised' "$work/$side.log")" -eq 2 ] || fail "$side did not start the battle tasks twice"
+done
+grep -qE '^lan: end battle 2 ' "$work/h.out" || fail "no end of battle 2"
+# The guest's fighters stand where the host has them (the replay's 0.5 dead zone and rounding).
+paste <(sed -n 's/^lan: positions //p' "$work/h.out" | tr -d 'hostgue()' | tr ',' ' ') \
+      <(sed -n 's/^lan: positions //p' "$work/g.out" | tr -d 'hostgue()' | tr ',' ' ') |
+  awk '{ n = NF / 2; if (n != 6) exit 1; for (i = 1; i <= n; i++) { d = $i - $(i + n); if (d < 0) d = -d; if (d > 0.6) exit 1 } }' ||
+  fail "positions differ by more than 0.6: $(grep '^lan: positions' "$work/h.out" "$work/g.out")"
+[ "$(grep -c '^lan: positions' "$work/h.out")" -eq 2 ] || fail "the host printed no positions per battle"
+paste <(sed -n 's/^lan: animations sent //p' "$work/h.out") <(sed -n 's/^lan: animations played //p' "$work/g.out") |
+  awk 'NF != 2 || $1 != $2 || $1 < 1 { exit 1 }' ||
+  fail "animations sent and played differ: $(grep '^lan: animations' "$work/h.out" "$work/g.out")"
+[ "$(grep -c '^lan: animations sent' "$work/h.out")" -eq 2 ] || fail "the host printed no animation count per battle"
+echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! $gos_h / $gos_g)"

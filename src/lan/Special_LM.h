@@ -1,0 +1,57 @@
+#pragma once
+// LAN special charge and awakening. The host adds to each fighter's charge (0..1; none while
+// awake or from 0.9 on) and sends both charges (SpecialCharge) after every change, resets to 0
+// included, so the guest's button never shows a charge the host has spent. At 0.9 the special is
+// ready: the first is the awakening (30 s with the element aura, on both phones through
+// DrainSpecial), the next the element special, after which the owner's special button goes.
+// Each phone's button shows its own fighter.
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "lan/BattleListener.h"
+#include "lan/IBattleTask.h"
+#include "lan/LanCodec.h"
+
+namespace vantor {
+
+class TCPConnection;
+class LocalMultiplayerData;
+class PlayerController_LM;
+
+class Special_LM : public engine::Component, public IBattleTask {
+ public:
+  static constexpr float kReady = 0.9f;
+
+  engine::Ref<engine::ui::Image> chargeImg;
+  engine::Ref<engine::ui::Text> letter;
+  engine::Ref<engine::ui::Image> outline;
+  engine::Ref<TCPConnection> tcpConnection;
+  engine::Ref<LocalMultiplayerData> localData;
+  engine::Ref<engine::AudioSource> readySound;
+  bool charged = false;
+
+  void Init() override;
+  void Reset() override;
+  void OnDestroyed() override { Reset(); }
+
+  void ChargeSpecial(float val, int playerIndex);
+  void UpdateSpecialChargeUI();
+  void SendSpecialCharges();
+  void InitAwakening(PlayerController_LM& fighter, float time);
+  void DrainSpecial(PlayerController_LM& fighter, float time);
+  void SendDrainSpecial(PlayerController_LM& fighter, float time);
+  void InitSpecial(PlayerController_LM& fighter);
+  void ChangeSpecialButtons();
+
+ private:
+  bool host() const;
+  void OnMessage(const Bytes& payload);
+  engine::Routine FinishAwakening(engine::Ref<PlayerController_LM> fighter, float time);
+  engine::Routine DrainSpecialUI(float duration);
+
+  BattleListener<const Bytes&> messages_;
+};
+
+}  // namespace vantor
