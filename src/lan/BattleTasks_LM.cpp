@@ -64,6 +64,7 @@ engine::Routine BattleTasks_LM::StarGameCO() {
   for (IBattleTask* task : battleTasks()) task->Init();
   running_ = true;
   goSaid_ = false;
+  lost_ = false;
   initTime_ = lastHeard_ = SyncTimers::Now();
   if (TCPConnection* link = tcpConnection.get())
     heardTcp_.Add(link->onMessageReceived, *link, *this, [this](const Bytes&) { Heard(); });
@@ -98,6 +99,7 @@ void BattleTasks_LM::OnFrame() {
 void BattleTasks_LM::LoseBattle(const std::string& reason) {
   engine::Log::Warning("LAN battle: connection lost (" + reason + ")");
   ResetAll();
+  lost_ = true;
   LanNotice("Connection lost", "alert");
   if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::StartMenu));
 }

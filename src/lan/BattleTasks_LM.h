@@ -63,6 +63,8 @@ class BattleTasks_LM : public engine::Component {
   // The tasks in their order (those set in the scene).
   std::vector<IBattleTask*> battleTasks() const;
   bool battleRunning() const { return running_; }
+  // This battle ended because its link was lost.
+  bool linkLost() const { return lost_; }
   // Battles started since the LAN object was made.
   int battlesStarted() const { return battles_; }
 
@@ -77,6 +79,7 @@ class BattleTasks_LM : public engine::Component {
   BattleListener<const Bytes&> heardUdp_;
   bool running_ = false;
   bool goSaid_ = false;
+  bool lost_ = false;
   float initTime_ = 0;
   float lastHeard_ = 0;
   int battles_ = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -261,6 +260,7 @@ engine::Routine LanBot::Play() {
 
 bool LanBot::WatchBattle() {
   if (!SceneReady(runtime(), Scene::Battle)) return false;
+  if (BattleTasks_LM* tasks = LanComponent<BattleTasks_LM>(); tasks && tasks->linkLost()) return false;
   PlayerController_LM* fighters[2] = {LanFighterById(0), LanFighterById(1)};
   if (!fighters[0] || !fighters[1]) return true;
   if (fighters[0]->score != points_[0] || fighters[1]->score != points_[1]) {
@@ -290,22 +290,27 @@ engine::Routine LanBot::PlayBattle(int battle) {
     deadline = Now() + seconds;
     return engine::WaitUntil([this, done, &deadline] { return !WatchBattle() || done() || Now() > deadline; });
   };
-  auto inBattle = [&] { return SceneReady(rt, Scene::Battle); };
+  auto inBattle = [&] {
+    BattleTasks_LM* tasks = LanComponent<BattleTasks_LM>();
+    return SceneReady(rt, Scene::Battle) && !(tasks && tasks->linkLost());
+  };
 
-  auto said = std::make_shared<bool>(false);
+  // (Conditions awaited here capture only references: a temporary with a destructor in an
+  // awaited expression is not safe with this compiler.)
+  goSaid_ = false;
   BattleSceneSingleton* registry = BattleSceneSingleton::i.get();
   if (Counter* counter = registry ? registry->counter.get() : nullptr)
-    counter->onCounterFinish.AddListener(*this, [this, said] {
-      *said = true;
+    counter->onCounterFinish.AddListener(*this, [this] {
+      goSaid_ = true;
       SyncTimers* sync = LocalMultiplayerData::i ? LocalMultiplayerData::i->GetComponent<SyncTimers>() : nullptr;
       Report("GO! at host time " + Seconds(sync ? sync->GetHostTime() : Now()));
     });
-  co_await within(30.f, [said] { return *said; });
+  co_await within(30.f, [this] { return goSaid_; });
   if (!inBattle()) {
     lost_ = true;
     co_return;
   }
-  if (!*said) co_return Fail("the countdown");
+  if (!goSaid_) co_return Fail("the countdown");
 
   ScoreController_LM* scores = LanComponent<ScoreController_LM>();
   engine::Ref<ScoreController_LM> score(scores);
@@ -323,10 +328,10 @@ engine::Routine LanBot::PlayBattle(int battle) {
         keys.SetAxis("Vertical", -1.f);
         co_await within(20.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y < -1.f; });
         keys.SetAxis("Vertical", 0.f);
-        // Back on the arena: the respawn drops the fighter from above.
-        co_await within(10.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y > 2.f; });
-        co_await within(10.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y < 0.5f; });
-        co_await within(1.f, [] { return false; });
+        // Back on the arena: the respawn drops the fighter from above (none once it is decided).
+        co_await within(10.f, [&] { return ended() || !OwnFighter() || OwnFighter()->transform().position().y > 2.f; });
+        co_await within(10.f, [&] { return ended() || !OwnFighter() || OwnFighter()->transform().position().y < 0.5f; });
+        if (!ended()) co_await within(1.f, [] { return false; });
       }
     }
   } else {

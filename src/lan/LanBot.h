@@ -68,6 +68,7 @@ class LanBot : public engine::Component {
   int points_[2] = {0, 0};
   bool shields_[2] = {false, false};
   bool lost_ = false;
+  bool goSaid_ = false;
 };
 
 }  // namespace vantor

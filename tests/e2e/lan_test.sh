@@ -184,4 +184,4 @@ paste <(sed -n 's/^lan: animations sent //p' "$work/h.out") <(sed -n 's/^lan: an
   awk 'NF != 2 || $1 != $2 || $1 < 1 { exit 1 }' ||
   fail "animations sent and played differ: $(grep '^lan: animations' "$work/h.out" "$work/g.out")"
 [ "$(grep -c '^lan: animations sent' "$work/h.out")" -eq 2 ] || fail "the host printed no animation count per battle"
-echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! $gos_h / $gos_g)"
+echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! host $(echo $gos_h) guest $(echo $gos_g))"

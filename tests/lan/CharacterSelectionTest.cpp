@@ -28,17 +28,7 @@ class LanSelection : public LanLinkFixture {
     selection = lan->AddComponent<CharacterSelection_LM>();
     selection->tcpConnection = link;
     selection->localData = data;
-    // The app state in the LAN mode; its object stays inactive, so that it does not boot the game.
-    engine::Object* state = runtime.CreateObject("SystemManager");
-    state->SetActive(false);
-    SystemManager::i = state->AddComponent<SystemManager>();
-    SystemManager::i->mode = GameMode::LocalMultiplayer;
-    engine::Object* changer = runtime.CreateObject("LevelChanger");
-    changer->AddComponent<LoadingScreen>();
-    changer->AddComponent<LevelChanger>();
-    engine::Object* notices = runtime.CreateObject("Notifications");
-    bar = notices->AddComponent<engine::ui::Text>();
-    notices->AddComponent<Notifications>()->barText = bar;
+    bar = SetUpLanApp();
     Step();
   }
 

@@ -10,10 +10,6 @@
 #include "core/BattleSettings.h"
 #include "core/Counter.h"
 #include "core/InputReader.h"
-#include "core/LevelChanger.h"
-#include "core/LoadingScreen.h"
-#include "core/Notifications.h"
-#include "core/SystemManager.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Settings.h"
 #include "engine/physics/Body.h"
@@ -46,16 +42,7 @@ class LanBattleFixture : public LanLinkFixture {
   void SetUp() override {
     LanLinkFixture::SetUp();
     engine::Settings::OpenInMemory();
-    engine::Object* state = runtime.CreateObject("SystemManager");
-    state->SetActive(false);
-    SystemManager::i = state->AddComponent<SystemManager>();
-    SystemManager::i->mode = GameMode::LocalMultiplayer;
-    engine::Object* changer = runtime.CreateObject("LevelChanger");
-    changer->AddComponent<LoadingScreen>();
-    levelChanger = changer->AddComponent<LevelChanger>();
-    engine::Object* notices = runtime.CreateObject("Notifications");
-    bar = notices->AddComponent<engine::ui::Text>();
-    notices->AddComponent<Notifications>()->barText = bar;
+    bar = SetUpLanApp();
 
     udp = lan->AddComponent<UDPConnectionManager>();
     udp->bindAddress = "127.0.0.1";
@@ -195,7 +182,6 @@ class LanBattleFixture : public LanLinkFixture {
     return false;
   }
 
-  LevelChanger* levelChanger = nullptr;
   engine::ui::Text* bar = nullptr;
   UDPConnectionManager* udp = nullptr;
   SyncTimers* sync = nullptr;

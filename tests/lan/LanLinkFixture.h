@@ -6,9 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "core/LevelChanger.h"
+#include "core/LoadingScreen.h"
+#include "core/Notifications.h"
+#include "core/SystemManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/AllowList.h"
+#include "engine/ui/Text.h"
 #include "lan/FrameCutter.h"
 #include "lan/LanMessages.h"
 #include "lan/LocalMultiplayerData.h"
@@ -36,6 +41,21 @@ class LanLinkFixture : public ::testing::Test {
   }
 
   void Step() { runtime.Step(kFrame); }
+  // The app around the LAN screens: its state in the LAN mode (the object stays inactive, so that
+  // it does not boot the game), the scene changer and the notice bar (returned).
+  engine::ui::Text* SetUpLanApp() {
+    engine::Object* state = runtime.CreateObject("SystemManager");
+    state->SetActive(false);
+    SystemManager::i = state->AddComponent<SystemManager>();
+    SystemManager::i->mode = GameMode::LocalMultiplayer;
+    engine::Object* changer = runtime.CreateObject("LevelChanger");
+    changer->AddComponent<LoadingScreen>();
+    changer->AddComponent<LevelChanger>();
+    engine::Object* notices = runtime.CreateObject("Notifications");
+    auto* text = notices->AddComponent<engine::ui::Text>();
+    notices->AddComponent<Notifications>()->barText = text;
+    return text;
+  }
   template <class Done>
   bool StepUntil(Done done, int timeoutMs = 3000) {
     return testsupport::StepUntil([this] { Step(); }, done, timeoutMs);
