@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -14,10 +16,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/DriveScript.h"
 #include "app/Identity.h"
 #include "core/Scenes.h"
 #include "core/CharactersManager.h"
 #include "cpu/CpuVsCpu.h"
+#include "cpu/OnlineAutoplay.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -58,6 +62,8 @@ struct Options {
   std::string lanPassword;
   std::string lanCharacter = "Sora";
   bool lanBattles = false;
+  std::string drive;     // a file of scripted steps
+  bool onlineAutoplay = false;
   std::string server;    // HOST:PORT of a vantor-server
   std::string serverCa;  // the certificate file that server must verify against
 };
@@ -171,6 +177,13 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
                  "Trusted certificate of that server (PEM; default: the setting \"ServerCA\", else "
                  "the system's authorities)")
       ->needs(serverOpt);
+  cli.add_option("--drive", options.drive,
+                 "Developer option: play this client by the scripted steps of a JSON file (each waits for a scene, "
+                 "a time or a log line, then presses a button, types into a field, calls a method or writes a "
+                 "setting); prints \"drive: step N done at T s\" per step and exits with status 3 when one fails")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--online-autoplay", options.onlineAutoplay,
+               "Developer option: the computer plays this client's own fighter in online battles");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -192,6 +205,8 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     return 2;
   }
   if (!options.lanBot.empty()) options.realtime = true;
+  // An online client's clock runs with the other clients' and the server's: real time.
+  if (!options.server.empty()) options.realtime = true;
   if (!options.lanAddress.empty()) engine::net::SetOwnAddressOverride(options.lanAddress);
 
   // A battle of the computer against itself is a practice run: without --data-dir it plays on a
@@ -280,6 +295,20 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   } else if (options.scene && *options.scene != 0 && !scenes.LoadScene(*options.scene)) {
     return 1;
   }
+  engine::Ref<DriveScript> drive;
+  if (!options.drive.empty()) {
+    std::ifstream file(options.drive);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    std::optional<std::vector<DriveScript::Step>> steps = DriveScript::Parse(text.str(), error);
+    if (!steps) {
+      std::cerr << "vantor: --drive " << options.drive << ": " << error << "\n";
+      return 2;
+    }
+    drive = DriveScript::Start(runtime, std::move(*steps), &std::cout);
+  }
+  if (options.onlineAutoplay) OnlineAutoplay::Start(runtime);
   engine::Ref<LanBot> lanBot;
   if (!options.lanBot.empty())
     lanBot = LanBot::Start(runtime,
@@ -293,6 +322,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
     engine::net::NetworkThread::Shutdown();
     if (status == 0 && cpuBattle && cpuBattle->failed()) status = 1;
     if (status == 0 && lanBot && lanBot->failed()) status = 1;
+    if (status == 0 && drive && drive->failed()) status = DriveScript::kFailedStatus;
     return status;
   }
 
@@ -326,6 +356,7 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   runtime.Quit();
   engine::net::NetworkThread::Shutdown();
   if (cpuBattle && cpuBattle->failed()) return 1;
+  if (drive && drive->failed()) return DriveScript::kFailedStatus;
   return lanBot && lanBot->failed() ? 1 : 0;
 }
 

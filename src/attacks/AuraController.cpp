@@ -62,8 +62,10 @@ ENGINE_REFLECT(AuraController) {
   Method("ShowChargeAwake", &AuraController::ShowChargeAwake);
   Method("StartAura", &AuraController::StartAura);
   Method("StartAuraInit", &AuraController::StartAuraInit);
+  RemoteMethod("StartAuraInit", &AuraController::StartAuraInit);
   Method("StopAura", &AuraController::StopAura);
   Method("StopAuraInit", &AuraController::StopAuraInit);
+  RemoteMethod("StopAuraInit", &AuraController::StopAuraInit);
 }
 
 ENGINE_REFLECT(FxAuraManager) {

@@ -106,7 +106,9 @@ ENGINE_REFLECT(DestroyOnCollision) {
   Field("byTheSameObject", &DestroyOnCollision::byTheSameObject);
   Field("explotion", &DestroyOnCollision::explotion);
   Method("DestroyObject", &DestroyOnCollision::DestroyObject);
+  RemoteMethod("DestroyObject", &DestroyOnCollision::DestroyObject);
   Method("DisableShield", &DestroyOnCollision::DisableShield);
+  RemoteMethod("DisableShield", &DestroyOnCollision::DisableShield);
   Method("StopAttack", &DestroyOnCollision::StopAttack);
   Method("DeleteObj", &DestroyOnCollision::DeleteObj);
   Method("VantorDestroy", &DestroyOnCollision::VantorDestroy);

@@ -82,6 +82,7 @@ ENGINE_REFLECT(WhipController) {
   Method("RightWhipAtk", &WhipController::RightWhipAtk);
   Method("PlayWhipSound", &WhipController::PlayWhipSound);
   Method("IddleWhip", &WhipController::IddleWhip);
+  RemoteMethod("IddleWhip", &WhipController::IddleWhip);
   Method("NetIddleWhip", &WhipController::NetIddleWhip);
   Method("ShowHandLeafFX", &WhipController::ShowHandLeafFX);
 }

@@ -181,9 +181,13 @@ ENGINE_REFLECT(PrisonController) {
   Method("RevertWalls", &PrisonController::RevertWalls);
   Method("DestroyAllPrison", &PrisonController::DestroyAllPrison);
   Method("StartMovesOnline", &PrisonController::StartMovesOnline);
+  RemoteMethod("StartMovesOnline", &PrisonController::StartMovesOnline);
   Method("RevertWallsOnline", &PrisonController::RevertWallsOnline);
+  RemoteMethod("RevertWallsOnline", &PrisonController::RevertWallsOnline);
   Method("DestroyPrisonOnline", &PrisonController::DestroyPrisonOnline);
+  RemoteMethod("DestroyPrisonOnline", &PrisonController::DestroyPrisonOnline);
   Method("OnlineDestroy", &PrisonController::OnlineDestroy);
+  RemoteMethod("OnlineDestroy", &PrisonController::OnlineDestroy);
 }
 ENGINE_REFLECT(IcePrisonController) {}
 ENGINE_REFLECT(DestroyIcePrison) { Base<engine::StateHook>(); }

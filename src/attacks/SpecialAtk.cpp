@@ -153,6 +153,7 @@ ENGINE_REFLECT(SpecialAtk) {
   Method("DechargeSpecial", &SpecialAtk::DechargeSpecial);
   Method("DechargeSpecialLM", &SpecialAtk::DechargeSpecialLM);
   Method("FinishEnemyAwakening", &SpecialAtk::FinishEnemyAwakening);
+  RemoteMethod("FinishEnemyAwakening", &SpecialAtk::FinishEnemyAwakening);
 }
 
 ENGINE_REFLECT(ChargeSpecial) {

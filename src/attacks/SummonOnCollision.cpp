@@ -67,6 +67,7 @@ ENGINE_REFLECT(SummonOnCollision) {
   Field("SummonOnCollider", &SummonOnCollision::SummonOnCollider);
   Field("ForceNetworkSumon", &SummonOnCollision::ForceNetworkSumon);
   Method("NetworkSummon", &SummonOnCollision::NetworkSummon);
+  RemoteMethod("NetworkSummon", &SummonOnCollision::NetworkSummon);
 }
 
 }  // namespace vantor

@@ -100,6 +100,7 @@ ENGINE_REFLECT(TrapPowerUp) {
   Method("PowerUpAttack", &TrapPowerUp::PowerUpAttack);
   Method("RestoreDirectionChanged", &TrapPowerUp::RestoreDirectionChanged);
   Method("ShowOnlineFX", &TrapPowerUp::ShowOnlineFX);
+  RemoteMethod("ShowOnlineFX", &TrapPowerUp::ShowOnlineFX);
 }
 
 }  // namespace vantor

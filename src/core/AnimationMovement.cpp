@@ -121,7 +121,9 @@ ENGINE_REFLECT(AnimationMovement) {
   Method("stopGo", &AnimationMovement::stopGo);
   Method("SendBlock", &AnimationMovement::SendBlock);
   Method("NetBlock", &AnimationMovement::NetBlock);
+  RemoteMethod("NetBlock", &AnimationMovement::NetBlock);
   Method("StopNetBlock", &AnimationMovement::StopNetBlock);
+  RemoteMethod("StopNetBlock", &AnimationMovement::StopNetBlock);
 }
 
 }  // namespace vantor

@@ -200,14 +200,18 @@ ENGINE_REFLECT(AnimatorStatesManager) {
   Field("awakening", &AnimatorStatesManager::awakening);
   Method("Stunned", &AnimatorStatesManager::Stunned);
   Method("Hit", &AnimatorStatesManager::Hit);
+  RemoteMethod("Hit", &AnimatorStatesManager::Hit);
   Method("Falling", &AnimatorStatesManager::Falling);
+  RemoteMethod("Falling", &AnimatorStatesManager::Falling);
   Method("Block", &AnimatorStatesManager::Block);
+  RemoteMethod("Block", &AnimatorStatesManager::Block);
   Method("NoDelay", &AnimatorStatesManager::NoDelay);
   Method("AwakeningStart", &AnimatorStatesManager::AwakeningStart);
   Method("SumonLandAttack", &AnimatorStatesManager::SumonLandAttack);
   Method("SendAnimation", &AnimatorStatesManager::SendAnimation);
   Method("ChangeAtk", &AnimatorStatesManager::ChangeAtk);
   Method("PlayAnimation", &AnimatorStatesManager::PlayAnimation);
+  RemoteMethod("PlayAnimation", &AnimatorStatesManager::PlayAnimation);
 }
 
 }  // namespace vantor

@@ -754,8 +754,10 @@ ENGINE_REFLECT(DamageOnCollision) {
   Method("PlayHitAnimation", &DamageOnCollision::PlayHitAnimation);
   Method("DropAllAtks", &DamageOnCollision::DropAllAtks);
   Method("DestroyShield", &DamageOnCollision::DestroyShield);
+  RemoteMethod("DestroyShield", &DamageOnCollision::DestroyShield);
   Method("ShieldExplotion", &DamageOnCollision::ShieldExplotion);
   Method("DestroyShadowHandGrab", &DamageOnCollision::DestroyShadowHandGrab);
+  RemoteMethod("DestroyShadowHandGrab", &DamageOnCollision::DestroyShadowHandGrab);
   Method("RecoverUnTrap", &DamageOnCollision::RecoverUnTrap);
   Method("RestoreDamage", &DamageOnCollision::RestoreDamage);
   Method("blocking", &DamageOnCollision::blocking);
@@ -770,9 +772,13 @@ ENGINE_REFLECT(DamageOnCollision) {
   Method("ResetSpecialAtk", &DamageOnCollision::ResetSpecialAtk);
   Method("SetShieldbarDamage", &DamageOnCollision::SetShieldbarDamage);
   Method("SetDamageOnline", &DamageOnCollision::SetDamageOnline);
+  RemoteMethod("SetDamageOnline", &DamageOnCollision::SetDamageOnline);
   Method("InvokeOnDamageOnline", &DamageOnCollision::InvokeOnDamageOnline);
+  RemoteMethod("InvokeOnDamageOnline", &DamageOnCollision::InvokeOnDamageOnline);
   Method("SetShieldBarOnline", &DamageOnCollision::SetShieldBarOnline);
+  RemoteMethod("SetShieldBarOnline", &DamageOnCollision::SetShieldBarOnline);
   Method("ResetDamageOnline", &DamageOnCollision::ResetDamageOnline);
+  RemoteMethod("ResetDamageOnline", &DamageOnCollision::ResetDamageOnline);
 }
 
 }  // namespace vantor

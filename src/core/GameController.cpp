@@ -107,6 +107,8 @@ void GameController::OnCreated() {
     CopyRoomSetting(*OnlineManager::i, BattleSettings::kGameSpeed, 0, 2);
     CopyRoomSetting(*OnlineManager::i, BattleSettings::kStage, 0, kStageCount - 1);
     CopyRoomSetting(*OnlineManager::i, BattleSettings::kTimer, 0, Score::kMaxTime);
+    engine::Log::Info("online: battle settings stage " + std::to_string(BattleSettings::Stage()) + ", speed " +
+                      std::to_string(BattleSettings::GameSpeed()) + ", timer " + std::to_string(BattleSettings::Timer(0)));
   }
 }
 
@@ -151,7 +153,8 @@ void GameController::CreateCharacters_LM() {
         PrepareBattle();
       } else if (OnlineManager::i->IsPlayer2()) {
         if (RCPManager::i) RCPManager::i->player2Ready = true;
-        if (RCPManager::i) mp::Active().Send(*RCPManager::i, mp::Target::MasterClient, "Player2Ready");
+        if (RCPManager::i)
+          if (auto first = mp::Active().PlayerAt(0)) mp::Active().SendToPlayer(*RCPManager::i, *first, "Player2Ready");
       } else if (OnlineManager::i->IsSpectator()) {
         if (WaitingMsgText) WaitingMsgText->text = "Spectator Mode";
         StartRoutine(ConfigSpectator());
@@ -394,10 +397,11 @@ void GameController::PrepareBattle() {
   if (battleStarted || !RCPManager::i) return;
   if (!RCPManager::i->player1Ready || !RCPManager::i->player2Ready) return;
   battleStarted = true;
-  mp::Active().Send(*this, mp::Target::All, "StartBattle");
+  mp::Active().Send(*this, mp::Target::AllViaServer, "StartBattle");
 }
 
 void GameController::StartBattle() {
+  engine::Log::Info("online: StartBattle");
   if (RCPManager::i) {
     RCPManager::i->player1Ready = false;
     RCPManager::i->player2Ready = false;
@@ -436,13 +440,33 @@ void GameController::StartCounter() {
 engine::Routine GameController::CounterOnline() {
   while (!HostPlayer::hostPlayer) co_await engine::WaitSeconds(0.1f);
   while (!GuestPlayer::guestPlayer) co_await engine::WaitSeconds(0.1f);
-  mp::Active().Send(*this, mp::Target::All, "StartCounterNow", mp::Active().ServerTimeMs() + 3000);
+  mp::Active().Send(*this, mp::Target::AllViaServer, "StartCounterNow", mp::Active().ServerTimeMs() + kCountdownDelayMs);
 }
 
-void GameController::StartCounterNow(int timeStart) { StartRoutine(StartCounterWhenTimeServerIs(timeStart)); }
+void GameController::StartCounterNow(int timeStart) {
+  // The first start time counts; every client sends one, and the later ones only log.
+  if (countdownRequested) {
+    engine::Log::Info("Online battle: count-down already set; start time " + std::to_string(timeStart) + " ignored");
+    return;
+  }
+  countdownRequested = true;
+  StartRoutine(StartCounterWhenTimeServerIs(timeStart));
+}
 
 engine::Routine GameController::StartCounterWhenTimeServerIs(int timeStart) {
-  while (mp::Active().ServerTimeMs() < timeStart) co_await engine::WaitSeconds(0.01f);
+  // The server's clock wraps: times compare by their signed difference. A start time far from now
+  // (a sender's broken clock) starts the count-down at once.
+  const int32_t ahead = static_cast<int32_t>(static_cast<uint32_t>(timeStart) -
+                                             static_cast<uint32_t>(mp::Active().ServerTimeMs()));
+  if (ahead < -kCountdownPastMs || ahead > kCountdownAheadMs) {
+    engine::Log::Warning("Online battle: start time " + std::to_string(timeStart) + " is " + std::to_string(ahead) +
+                         " ms from the server's clock; counting down now");
+  } else {
+    while (static_cast<int32_t>(static_cast<uint32_t>(timeStart) -
+                                static_cast<uint32_t>(mp::Active().ServerTimeMs())) > 0)
+      co_await engine::WaitSeconds(0.01f);
+  }
+  engine::Log::Info("online: GO at server time " + std::to_string(mp::Active().ServerTimeMs()));
   TriggerCountdown();
   ClearNoticeBar();
   engine::Object* host = HostFighter();
@@ -487,6 +511,9 @@ engine::Routine GameController::ConfigSpectator() {
 }
 
 void GameController::OnlineRestart() {
+  // Both the hand-shake and the restart count-down may ask for it: once per battle.
+  if (restartRequested) return;
+  restartRequested = true;
   OnlineManager* online = OnlineManager::i.get();
   if (online && online->IsPlayer1()) mp::Active().SetLocalPlayerProperty("Loading", 1);
   if (online && mp::Active().IsMasterClient()) mp::Active().DestroyAll();
@@ -545,6 +572,11 @@ ENGINE_REFLECT(GameController) {
   Method("StartCounterWhenTimeServerIs", &GameController::StartCounterWhenTimeServerIs);
   Method("ConfigSpectator", &GameController::ConfigSpectator);
   Method("OnlineRestart", &GameController::OnlineRestart);
+  RemoteMethod("PrepareBattle", &GameController::PrepareBattle);
+  RemoteMethod("StartBattle", &GameController::StartBattle);
+  RemoteMethod("StartCounter", &GameController::StartCounter);
+  RemoteMethod("StartCounterNow", &GameController::StartCounterNow);
+  RemoteMethod("OnlineRestart", &GameController::OnlineRestart);
   Method("SetupCharacters", &GameController::SetupCharacters);
 }
 

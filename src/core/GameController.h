@@ -53,6 +53,15 @@ class GameController : public engine::Component {
   bool gameStarted = false;
   bool pause = false;
   bool battleStarted = false;
+  // A start time of the online count-down has been taken (the first "StartCounterNow").
+  bool countdownRequested = false;
+  // The online rematch has been started (it runs once per battle).
+  bool restartRequested = false;
+  // The online count-down starts this long after the server time sent with "StartCounterNow";
+  // a start time further than the bounds from the receiver's clock starts it at once.
+  static constexpr int kCountdownDelayMs = 3000;
+  static constexpr int kCountdownPastMs = 5000;
+  static constexpr int kCountdownAheadMs = 10000;
   engine::Ref<engine::StateMachine> animMainChar;
   engine::Ref<MobileInputs> mobInputsMainChar;
   int lastAttackButton = 0;

@@ -138,7 +138,7 @@ engine::Routine Score::ReduceTime() {
       if (CurrentGameMode() == GameMode::LocalMultiplayer) co_return;  // the LAN score decides
       if (online) {
         // Sent to every client through the hub; its handler starts TimeUp on each of them.
-        if (RCPManager::i) RCPManager::i->TimeOverRPC();
+        if (RCPManager::i) mp::Active().Send(*RCPManager::i, mp::Target::All, "TimeOverRPC");
         co_return;
       }
       StartRoutine(TimeUp());

@@ -486,14 +486,18 @@ void ScoreController::DanceSurvival() { Dance(HostSideFighter()); }
 ENGINE_REFLECT(ScoreController) {
   Field("newRecord", &ScoreController::newRecord);
   Method("AddPoints", &ScoreController::AddPoints);
+  RemoteMethod("AddPoints", &ScoreController::AddPoints);
   Method("CheckPoints", &ScoreController::CheckPoints);
+  RemoteMethod("CheckPoints", &ScoreController::CheckPoints);
   Method("Falling", &ScoreController::Falling);
   Method("Death", &ScoreController::Death);
   Method("FinalDeath", &ScoreController::FinalDeath);
+  RemoteMethod("FinalDeath", &ScoreController::FinalDeath);
   Method("DelayWin", &ScoreController::DelayWin);
   Method("FoeWin", &ScoreController::FoeWin);
   Method("Draw", &ScoreController::Draw);
   Method("TimeOver", &ScoreController::TimeOver);
+  RemoteMethod("TimeOver", &ScoreController::TimeOver);
   Method("EndBattle", &ScoreController::EndBattle);
   Method("finishMenu", &ScoreController::finishMenu);
   Method("disableMovement", &ScoreController::disableMovement);

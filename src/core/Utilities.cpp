@@ -82,7 +82,7 @@ int64_t Utilities::GetDateTime() const {
   return kUnixEpochTicks + sinceUnix / 100;
 }
 
-std::string Utilities::removeSimbols(std::string region) const {
+std::string Utilities::removeSimbols(std::string region) {
   for (size_t at = region.find("/*"); at != std::string::npos; at = region.find("/*", at))
     region.erase(at, 2);
   return region;

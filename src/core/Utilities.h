@@ -37,7 +37,7 @@ class Utilities : public engine::Component {
   // The current UTC time as 100-nanosecond ticks since 0001-01-01 00:00.
   int64_t GetDateTime() const;
   // The region name with every "/*" removed.
-  std::string removeSimbols(std::string region) const;
+  static std::string removeSimbols(std::string region);
 
   // Straight-line distance between the world positions; infinite when either object is missing.
   float DistanceBtwTwoObjs(const engine::Object* firstObj, const engine::Object* secondObj) const;

@@ -8,6 +8,8 @@
 #include "core/ModeWidgets.h"
 #include "core/Notifications.h"
 #include "core/Scenes.h"
+#include "core/SystemManager.h"
+#include "core/TransladeController.h"
 #include "core/TournamentController.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Log.h"
@@ -16,8 +18,10 @@
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
 #include "frontend/CameraController.h"
+#include "frontend/CloudController.h"
 #include "frontend/StagesManager.h"
 #include "online/OnlineManager.h"
+#include "online/RCPManager.h"
 #include "services/mp/Client.h"
 
 namespace vantor {
@@ -27,6 +31,28 @@ engine::InstanceHandle<SelectionController> SelectionController::i;
 namespace {
 
 bool InMode(GameMode mode) { return CurrentGameMode() == mode; }
+
+constexpr float kReadyRetrySeconds = 3.f;
+
+std::string WaitingText() {
+  if (TransladeController* texts = TransladeController::i.get())
+    return texts->translation.ChooseCharacter_Text_WaitingForOtherPlayer;
+  return "Waiting For Another Player";
+}
+
+void WaitingNotice() {
+  if (Notifications::i) Notifications::i->Log(WaitingText(), 5.f, "info");
+}
+
+bool SignedIn() { return CloudController::i && CloudController::i->IsConnected(); }
+
+// The signed-in account's user name and id, else "Player" and nothing: what the ready calls carry.
+mp::CallArgs ReadyCallArgs() {
+  const SystemManager* state = SystemManager::i.get();
+  if (SignedIn() && state)
+    return {state->qvPlayer.username.value_or("Player"), state->qvPlayer.userID.value_or("")};
+  return {std::string("Player"), std::string()};
+}
 
 }  // namespace
 
@@ -66,6 +92,15 @@ void SelectionController::OnCreated() {
 }
 
 void SelectionController::OnFirstFrame() {
+  if (mp::Active().IsConnected() && OnlineManager::i) {
+    OnlineManager& online = *OnlineManager::i;
+    if (SystemManager::i)
+      SystemManager::i->ChangePlayingMode(static_cast<int>(online.IsSpectator() ? GameMode::Spectator : GameMode::Online));
+    online.SetPlayerScene(SceneIndex(Scene::Selection));
+    mp::Active().SetLocalPlayerProperty("Loading", 0);
+    mp::Active().SetLocalPlayerProperty("Score", 0);
+    mp::Active().SetLocalPlayerProperty("Damage", 0.f);
+  }
   if (CharactersManager::i) CharactersManager::i->SetPlayableCharacters();
   if (StagesManager::i) StagesManager::i->SetPlayableStages();
 
@@ -203,11 +238,54 @@ void SelectionController::start() {
   ready = true;
 }
 
-void SelectionController::OnlineMode() {}
+void SelectionController::OnlineMode() {
+  engine::Log::Info(std::string("Online ready, host ready: ") + (hostReady ? "True" : "False"));
+  if (buttonText) buttonText->text = "Ready!";
+  WaitingNotice();
+  OnlineManager* online = OnlineManager::i.get();
+  if (!online || !online->ArePlayersSameScene(SceneIndex(Scene::Selection))) {
+    // The other player is not on this screen yet: the start button keeps working meanwhile.
+    Invoke("OnlineMode", kReadyRetrySeconds);
+    return;
+  }
+  if (online->IsPlayer1()) {
+    hostReady = true;
+    if (RCPManager::i)
+      if (auto second = mp::Active().PlayerAt(1))
+        mp::Active().SendToPlayer(*RCPManager::i, *second, "SetHostReady", ReadyCallArgs());
+    GoToBattle();
+  } else if (online->IsPlayer2()) {
+    guestReady = true;
+    // Player 2's choices decide the battle: its stage, speed and length go into the room first.
+    int stage = StagesManager::i ? StagesManager::i->RemoveRandom(StagesManager::i->actualStage)
+                                 : engine::Random::Range(0, StagesManager::kRandomStage);
+    online->SetRoomPropAsInt(BattleSettings::kStage, stage);
+    online->SetRoomPropAsInt(BattleSettings::kGameSpeed, BattleSettings::GameSpeed(1));
+    online->SetRoomPropAsInt(BattleSettings::kTimer, BattleSettings::Timer(0));
+    if (RCPManager::i) mp::Active().Send(*RCPManager::i, mp::Target::Others, "SetGuestReady", ReadyCallArgs());
+    GoToBattle();
+  }
+  ready = true;
+}
 
 void SelectionController::GoToBattle() {
   if (inBattle) return;
-  if (mp::Active().IsConnected()) return;  // the online handshake loads the battle
+  if (mp::Active().IsConnected()) {
+    OnlineManager* online = OnlineManager::i.get();
+    const SystemManager* state = SystemManager::i.get();
+    std::string username;
+    if (SignedIn() && state && state->qvPlayer.username) username = *state->qvPlayer.username;
+    else if (online && online->IsPlayer1()) username = "Player 1";
+    else if (online && online->IsPlayer2()) username = "Player 2";
+    if (!username.empty()) mp::Active().SetLocalPlayerProperty("Username", username);
+    if (hostReady && guestReady) {
+      if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::Battle));
+      inBattle = true;
+    } else if ((hostReady && online && online->IsPlayer1()) || (guestReady && online && online->IsPlayer2())) {
+      WaitingNotice();
+    }
+    return;
+  }
   if (LevelChanger::i)
     LevelChanger::i->FadetoLevelDelay(SceneIndex(Scene::Battle), kSceneDelay);
   else

@@ -66,10 +66,12 @@ class SelectionController : public engine::Component {
   // Shows a roster name: the camera's view, the display name, the stored "Character". A name
   // that is not on the roster is logged and ignored.
   void ChangeCharacter(std::string name);
-  // Requests the battle scene once (later calls do nothing).
+  // Requests the battle scene once (later calls do nothing). Online it writes the local player's
+  // "Username" and fades to the battle only once both players are ready.
   void GoToBattle();
-  // The online ready step. Online play is not part of this build: the multiplayer client never
-  // connects, so nothing calls it with a connection and it does nothing yet.
+  // The online ready step: retried every 3 s until both players are on this screen, then player 1
+  // sends "SetHostReady" to player 2, and player 2 writes the room's "Stage", "GameSpeed" and
+  // "Timer" and sends "SetGuestReady" to the others; watchers send nothing.
   void OnlineMode();
 
   // The name the screen shows for a roster name: "Blaze" for Amon, "Siro" for Sora, the roster

@@ -1,8 +1,20 @@
 #include "online/OnlineManager.h"
 
+#include "core/BattleSettings.h"
+#include "core/LevelChanger.h"
+#include "core/Notifications.h"
+#include "core/Scenes.h"
+#include "core/TransladeController.h"
+#include "core/Utilities.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "frontend/SelectionController.h"
+#include "frontend/StagesManager.h"
+#include "online/ReceiverPolicy.h"
+#include "services/mp/ServiceClient.h"
 
 namespace vantor {
 
@@ -30,6 +42,53 @@ void OnlineManager::ConnectUsingSettings() { Client().ConnectUsingSettings(); }
 
 void OnlineManager::OnCreated() {
   if (!i.Claim(this)) return;
+  InstallReceiverPolicy();
+  services::mp::Client& client = Client();
+  client.playerLeft.AddListener(*this, [this](const OnlinePlayer& p) { OnPlayerLeft(p); });
+  client.playerEntered.AddListener(*this, [this](const OnlinePlayer&) { knownPlayers_ = Client().Players(); });
+  client.joinedRoom.AddListener(*this, [this] { knownPlayers_ = Client().Players(); });
+  client.disconnected.AddListener(*this, [this] { OnDisconnected(); });
+  services::mp::ServiceClient* service = client.Service();
+  if (!service) return;
+  service->regionListReceived.AddListener(*this, [this](const std::vector<std::string>& codes) {
+    const TransladeController* texts = TransladeController::i.get();
+    regions = {texts ? texts->translation.Online_Server_Change : std::string("Change")};
+    regions.insert(regions.end(), codes.begin(), codes.end());
+  });
+  service->roomListUpdated.AddListener(*this, [this](const std::vector<services::mp::RoomInfo>& list) {
+    engine::Log::Info("Rooms update " + std::to_string(list.size()));
+    rooms = list;
+  });
+}
+
+void OnlineManager::OnPlayerLeft(const OnlinePlayer& player) {
+  // The leaver's role is its place in the list before it left (a rejoined guest has a later entry
+  // number but is still player 2).
+  int place = 0;
+  for (size_t at = 0; at < knownPlayers_.size(); ++at)
+    if (knownPlayers_[at].actorNumber == player.actorNumber) place = static_cast<int>(at) + 1;
+  const std::vector<OnlinePlayer> remaining = Client().Players();
+  knownPlayers_ = remaining;
+  engine::Log::Info(std::to_string(player.actorNumber) + " Left room " +
+                    (remaining.empty() ? std::string("-") : std::to_string(remaining.front().actorNumber)));
+  if (remaining.size() < 2) {
+    CleanConnection();
+    engine::Log::Info("Clear Connection not enough players");
+  } else if (place == 1 || place == 2) {
+    engine::Log::Info("Clear Connection");
+    CleanConnection();
+  }
+}
+
+void OnlineManager::OnDisconnected() {
+  knownPlayers_.clear();
+  const int scene = engine::SceneManager::Get().activeSceneIndex();
+  if (scene == SceneIndex(Scene::StartMenu)) {
+    if (engine::Object* block = runtime().FindWithTag("BlockButtons")) block->SetActive(false);
+  } else if (scene == SceneIndex(Scene::Selection) || scene == SceneIndex(Scene::Battle)) {
+    if (LevelChanger::i) LevelChanger::i->FadeToLevel(SceneIndex(Scene::StartMenu));
+    if (Notifications::i) Notifications::i->Log("Player has disconnected", 10.f, "info");
+  }
 }
 
 bool OnlineManager::IsPlayer1() const { return Client().IsPlayer1(); }
@@ -75,10 +134,34 @@ int OnlineManager::GetPlayerPropAsInt(const OnlinePlayer& player, const std::str
 float OnlineManager::GetPlayerPropAsFloat(const OnlinePlayer& player, const std::string& propertie) const {
   return ValueOr<float>(Client().PlayerProperty(player, propertie), 0.f);
 }
-void OnlineManager::SetPlayerScene(int) {}
-bool OnlineManager::ArePlayersSameScene(int) const { return false; }
+void OnlineManager::SetPlayerScene(int scene) { Client().SetLocalPlayerProperty("Scene", scene); }
 
-std::string OnlineManager::GetOnlineCode() const { return {}; }
+bool OnlineManager::ArePlayersSameScene(int scene) const {
+  const std::vector<OnlinePlayer> players = Client().Players();
+  if (players.size() < 2) return false;
+  for (size_t at = 0; at < 2; ++at) {
+    const std::optional<services::mp::Property> value = Client().PlayerProperty(players[at], "Scene");
+    const int* held = value ? std::get_if<int>(&*value) : nullptr;
+    if (!held || *held != scene) return false;
+  }
+  return true;
+}
+
+std::string OnlineManager::GetOnlineCode() const {
+  services::mp::ServiceClient* service = Client().Service();
+  if (!service || !service->InRoom()) return {};
+  return service->RoomName() + "-" + Utilities::removeSimbols(service->CurrentRegion());
+}
+
+void OnlineManager::SetGuestReady(int stage) {
+  if (stage < 0 || stage >= StagesManager::kRandomStage) {
+    engine::Log::Warning("OnlineManager: stage " + std::to_string(stage) + " from SetGuestReady is not a stage; ignored");
+    return;
+  }
+  BattleSettings::SetStage(stage);
+  guestReady = true;
+  if (SelectionController::i) SelectionController::i->GoToBattle();
+}
 
 engine::Routine OnlineManager::SetOnlineCode(std::string) { co_return; }
 
@@ -93,6 +176,7 @@ void OnlineManager::CleanConnection() {
 ENGINE_REFLECT(OnlineManager) {
   Method("SetPlayerScene", &OnlineManager::SetPlayerScene);
   Method("CleanConnection", &OnlineManager::CleanConnection);
+  RemoteMethod("SetGuestReady", &OnlineManager::SetGuestReady);
 }
 
 }  // namespace vantor

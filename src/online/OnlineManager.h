@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "services/mp/Client.h"
+#include "services/mp/Protocol.h"
 
 namespace vantor {
 
@@ -40,6 +41,10 @@ class OnlineManager : public engine::Component {
   std::string OpUserID;
   bool alreadyFriends = false;
   std::string spectatorCode;
+  // The lobby's region choices: "Change" first, then the service's region codes.
+  std::vector<std::string> regions;
+  // The room list the service delivered last.
+  std::vector<services::mp::RoomInfo> rooms;
 
   // --- roles ---
   bool IsPlayer1() const;
@@ -62,17 +67,30 @@ class OnlineManager : public engine::Component {
   std::string GetPlayerPropAsString(const OnlinePlayer& player, const std::string& propertie) const;
   int GetPlayerPropAsInt(const OnlinePlayer& player, const std::string& propertie) const;
   float GetPlayerPropAsFloat(const OnlinePlayer& player, const std::string& propertie) const;
+  // The local player's "Scene".
   void SetPlayerScene(int scene);
+  // Both of the first two players of the list have a "Scene" and it is `scene`.
   bool ArePlayersSameScene(int scene) const;
 
   // --- online code and connection ---
+  // The current room's name, "-" and the region without "/*" (room 4711 in eu/* is "4711-eu").
   std::string GetOnlineCode() const;
   engine::Routine SetOnlineCode(std::string code);
   // Leaves the room when in one (kept as inactive), then disconnects when connected; logs "try
   // Disconnect" first, and does nothing at all without a connection.
   void CleanConnection();
 
+  // Remote-callable (no client sends it): stores a stage 0..6 as "Stage", sets `guestReady` and
+  // has the selection screen go to battle.
+  void SetGuestReady(int stage);
+
   void OnCreated() override;
+
+ private:
+  void OnPlayerLeft(const OnlinePlayer& player);
+  void OnDisconnected();
+  // The room's players as last seen, so that a leaver's place is known after it left.
+  std::vector<OnlinePlayer> knownPlayers_;
 };
 
 }  // namespace vantor

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/LogTap.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -8,6 +10,7 @@ namespace {
 std::mutex g_logMutex;
 LogCapture* g_capture = nullptr;
 LogLevel g_minimumPrinted = LogLevel::Info;
+LogTap g_tap;
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -21,12 +24,18 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(g_logMutex);
+  if (g_tap) g_tap(level, text);
   if (g_capture) {
     g_capture->entries_.push_back({level, std::string(text)});
     return;
   }
   if (level < g_minimumPrinted) return;
   std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+}
+
+void SetLogTap(LogTap tap) {
+  std::lock_guard lock(g_logMutex);
+  g_tap = std::move(tap);
 }
 
 void Log::SetMinimumPrintedLevel(LogLevel level) {

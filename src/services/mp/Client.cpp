@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/reflect/Reflection.h"
 #include "services/mp/OfflineClient.h"
 
 namespace vantor::services::mp {
@@ -18,7 +19,31 @@ Client*& Installed() {
   return client;
 }
 
+CallFilter& Filter() {
+  static CallFilter filter;
+  return filter;
+}
+
+// Runs a call of several arguments here through the remote-callable methods that take exactly
+// those kinds; gives whether one ran.
+bool DispatchRemoteHere(engine::Component& view, std::string_view method, const CallArgs& args) {
+  std::vector<engine::ArgKind> kinds;
+  for (const engine::MethodArg& a : args) kinds.push_back(engine::KindOf(a));
+  std::vector<std::pair<engine::Ref<engine::Component>, const engine::RemoteMethodInfo*>> receivers;
+  for (const auto& c : view.object().components()) {
+    const engine::ClassInfo* info = c->classInfo();
+    if (const engine::RemoteMethodInfo* m = info ? info->FindRemoteMethod(method, kinds) : nullptr)
+      receivers.emplace_back(engine::Ref<engine::Component>(c.get()), m);
+  }
+  for (auto& [component, m] : receivers)
+    if (component) m->invoke(*component, args);
+  return !receivers.empty();
+}
+
 }  // namespace
+
+void SetCallFilter(CallFilter filter) { Filter() = std::move(filter); }
+const CallFilter& ActiveCallFilter() { return Filter(); }
 
 Client& Active() {
   Client* client = Installed();
@@ -70,6 +95,7 @@ void Client::SetLocalPlayerProperty(const std::string& key, Property value) {
 }
 
 void DispatchHere(engine::Component& view, std::string_view method, const CallArgs& args) {
+  if (args.size() > 1 && DispatchRemoteHere(view, method, args)) return;
   if (args.size() > 1) {
     engine::Log::Warning("Remote call '" + std::string(method) + "' on '" + view.object().name + "': " +
                          std::to_string(args.size()) + " arguments cannot be passed to a local method; dropped");

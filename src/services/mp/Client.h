@@ -10,6 +10,7 @@
 // A real client raises the callbacks below from the frame loop (never from another thread), and
 // keeps the role rules of `PlayerNumber` and `IsSpectator`: the room's player list is sorted by
 // entry, its first two places are the battle's players, every other place watches.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,11 @@ struct Player {
 };
 
 // Who a remote call reaches. `All` includes the sender (which runs it at once); `MasterClient`
-// is the room's master, which may be the sender.
-enum class Target { All, Others, MasterClient };
+// is the room's master, which may be the sender; `AllViaServer` reaches every client, the sender
+// included, each running it when the server relays it, so that all run such calls in one order.
+enum class Target { All, Others, MasterClient, AllViaServer };
+
+class ServiceClient;
 
 // A room or player property value.
 using Property = std::variant<int, float, std::string>;
@@ -97,6 +101,16 @@ class Client {
   void Send(engine::Component& view, Target target, std::string_view method, engine::MethodArg arg) {
     Send(view, target, method, CallArgs{std::move(arg)});
   }
+  // Calls `method` on `view`'s object at one player's client only (this one when it is that
+  // player).
+  virtual void SendToPlayer(engine::Component& view, const Player& player, std::string_view method,
+                            CallArgs args = {}) = 0;
+  // The sender of the remote call being run, as the server stamped it; nothing for a call made
+  // on this client.
+  virtual std::optional<Player> CallSender() const { return std::nullopt; }
+
+  // The service client behind this one, for the lobby's matchmaking; none offline.
+  virtual ServiceClient* Service() { return nullptr; }
 
   // --- properties (an absent key gives nothing) ---
   virtual void SetRoomProperty(const std::string& key, Property value) = 0;
@@ -120,6 +134,12 @@ Client& Active();
 // Makes `client` the active one (nullptr restores the offline client); gives the previous one.
 // The caller keeps `client` alive while it is installed.
 Client* Install(Client* client);
+
+// Decides whether a remote call that arrived from `sender` for `object` may run; a refused call is
+// dropped. The game installs its rules; without any every call runs.
+using CallFilter = std::function<bool(const Player& sender, const engine::Object& object, std::string_view method)>;
+void SetCallFilter(CallFilter filter);
+const CallFilter& ActiveCallFilter();
 
 // Runs `method` on every component of `view`'s object that offers it, here: the local half of a
 // call whose targets include this client. Without such a component the call is logged and lost.

@@ -19,7 +19,7 @@ engine::Object* OfflineClient::Instantiate(const engine::TemplateRef& t, const e
 void OfflineClient::Destroy(engine::Object& object) { object.runtime().Destroy(&object); }
 
 void OfflineClient::Send(engine::Component& view, Target target, std::string_view method, CallArgs args) {
-  if (target == Target::All) DispatchHere(view, method, args);
+  if (target == Target::All || target == Target::AllViaServer) DispatchHere(view, method, args);
 }
 
 }  // namespace vantor::services::mp

@@ -29,6 +29,7 @@ class OfflineClient : public Client {
 
   using Client::Send;
   void Send(engine::Component& view, Target target, std::string_view method, CallArgs args = {}) override;
+  void SendToPlayer(engine::Component&, const Player&, std::string_view, CallArgs = {}) override {}
 
   void SetRoomProperty(const std::string&, Property) override {}
   std::optional<Property> RoomProperty(const std::string&) const override { return std::nullopt; }

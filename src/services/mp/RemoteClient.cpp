@@ -1,5 +1,6 @@
 #include "services/mp/RemoteClient.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/Assets.h"
@@ -272,7 +273,35 @@ void RemoteClient::Send(engine::Component& view, Target target, std::string_view
     case Target::MasterClient:
       if (IsMasterClient()) return DispatchHere(view, method, args);
       return service_->Call(id, name, CallTarget::Player, *wire, service_->MasterActor());
+    case Target::AllViaServer:
+      return service_->Call(id, name, CallTarget::AllViaServer, *wire);
   }
+}
+
+void RemoteClient::SendToPlayer(engine::Component& view, const Player& player, std::string_view method,
+                                CallArgs args) {
+  if (!InRoom()) return;
+  if (player.actorNumber == service_->LocalActor()) return DispatchHere(view, method, args);
+  const engine::NetworkView* networkView = ViewOf(view.object());
+  if (!networkView || networkView->id() == 0) {
+    engine::Log::Warning("service: '" + view.object().name + "' has no network view; '" + std::string(method) +
+                         "' not sent");
+    return;
+  }
+  std::string error;
+  const auto wire = ToWireValues(args, error);
+  if (!wire) {
+    engine::Log::Warning("service: call '" + std::string(method) + "' not sent: " + error);
+    return;
+  }
+  service_->Call(networkView->id(), std::string(method), CallTarget::Player, *wire, player.actorNumber);
+}
+
+std::optional<Player> RemoteClient::CallSender() const {
+  const int32_t sender = service_->CurrentSender();
+  if (sender == 0 || sender == service_->LocalActor()) return std::nullopt;
+  if (const PlayerInfo* p = service_->FindPlayer(sender)) return ToPlayer(*p);
+  return Player{sender, {}};
 }
 
 void RemoteClient::OnCall(const IncomingCall& call) {
@@ -282,6 +311,16 @@ void RemoteClient::OnCall(const IncomingCall& call) {
     engine::Log::Info("service: call '" + call.method + "' for view " + std::to_string(call.view) +
                       ", which this client does not have; dropped");
     return;
+  }
+  // The call from this client itself (one sent via the server) passes every rule.
+  const CallFilter& filter = ActiveCallFilter();
+  if (filter && call.from != service_->LocalActor()) {
+    const PlayerInfo* p = service_->FindPlayer(call.from);
+    const Player sender = p ? ToPlayer(*p) : Player{call.from, {}};
+    if (!filter(sender, view->object(), call.method)) {
+      ++refusedCalls_;
+      return;
+    }
   }
   DispatchRemote(view->object(), call.method, call.args);
 }
@@ -314,8 +353,18 @@ void RemoteClient::OnState(int32_t from, int64_t id, uint32_t seq, const std::st
 
 void RemoteClient::ApplyState(engine::Object& object, const StateSample& sample) {
   const auto* view = object.GetComponent<engine::NetworkView>();
-  if (view && view->observeTransform)
-    object.transform().SetPositionAndRotation(ToVector3(sample.position), ToQuaternion(sample.rotation));
+  if (view && view->observeTransform) {
+    const engine::Vector3 position = ToVector3(sample.position);
+    const engine::Quaternion rotation = ToQuaternion(sample.rotation);
+    engine::Transform& transform = object.transform();
+    auto glide = glides_.find(view->id());
+    if (glide == glides_.end() || engine::Vector3::Distance(transform.position(), position) > kSnapDistance) {
+      transform.SetPositionAndRotation(position, rotation);
+      glides_[view->id()] = Glide{position, rotation, position, rotation, RealSeconds()};
+    } else {
+      glide->second = Glide{transform.position(), transform.rotation(), position, rotation, RealSeconds()};
+    }
+  }
   // Each observed component's values travel as a count, then the values.
   size_t at = 0;
   for (engine::ObservedState* observed : ObservedOf(object)) {
@@ -395,6 +444,23 @@ void RemoteClient::Frame() {
   }
   service_->Pump();
   if (InRoom()) StreamState();
+  SmoothCopies();
+}
+
+void RemoteClient::SmoothCopies() {
+  const double now = RealSeconds();
+  for (auto it = glides_.begin(); it != glides_.end();) {
+    auto object = objects_.find(it->first);
+    if (object == objects_.end() || !object->second) {
+      it = glides_.erase(it);
+      continue;
+    }
+    const Glide& g = it->second;
+    const float t = static_cast<float>(std::clamp((now - g.startSeconds) / kStatePeriodSeconds, 0.0, 1.0));
+    object->second->transform().SetPositionAndRotation(engine::Vector3::Lerp(g.fromPosition, g.toPosition, t),
+                                                       engine::Quaternion::Slerp(g.fromRotation, g.toRotation, t));
+    ++it;
+  }
 }
 
 void RemoteClient::SceneChangeAccepted() {

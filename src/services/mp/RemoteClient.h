@@ -8,7 +8,8 @@
 // clients the same way. The owner streams each object's state (position, rotation and the values
 // of its observed components) every kStatePeriodSeconds of real time when something changed, and
 // at least once a second; copies apply the latest sample and drop older, malformed or foreign
-// ones. Leaving the room removes every networked object here (the room's objects are the room's).
+// ones. A copy glides from where it stands to each new sample over one sample period (it snaps on
+// its first sample and on a jump of more than kSnapDistance, such as a respawn). Leaving the room removes every networked object here (the room's objects are the room's).
 // A scene view is owned by the room's master.
 //
 // Remote calls go to the call's view (its object's NetworkView); on arrival they run the
@@ -39,6 +40,7 @@ class RemoteClient : public OfflineClient {
  public:
   static constexpr double kStatePeriodSeconds = 0.05;
   static constexpr double kStateKeepAliveSeconds = 1.0;
+  static constexpr float kSnapDistance = 5.f;
 
   explicit RemoteClient(std::unique_ptr<ServiceClient> service);
   ~RemoteClient() override;
@@ -65,6 +67,10 @@ class RemoteClient : public OfflineClient {
 
   using Client::Send;
   void Send(engine::Component& view, Target target, std::string_view method, CallArgs args = {}) override;
+  void SendToPlayer(engine::Component& view, const Player& player, std::string_view method,
+                    CallArgs args = {}) override;
+  std::optional<Player> CallSender() const override;
+  ServiceClient* Service() override { return service_.get(); }
 
   void SetRoomProperty(const std::string& key, Property value) override;
   std::optional<Property> RoomProperty(const std::string& key) const override;
@@ -82,6 +88,8 @@ class RemoteClient : public OfflineClient {
 
   // Calls and state that arrived for a view this client does not have.
   int droppedForUnknownView() const { return droppedForUnknownView_; }
+  // Calls the game's call filter refused.
+  int refusedCalls() const { return refusedCalls_; }
 
  private:
   struct Stream {
@@ -100,6 +108,7 @@ class RemoteClient : public OfflineClient {
   void OnState(int32_t from, int64_t id, uint32_t seq, const std::string& data);
   void ApplyState(engine::Object& object, const StateSample& sample);
   void StreamState();
+  void SmoothCopies();
   void ForgetVanishedObjects();
   void RemoveNetworkedObjects();
 
@@ -108,10 +117,19 @@ class RemoteClient : public OfflineClient {
   std::map<int64_t, engine::Ref<engine::Object>> objects_;
   std::map<int64_t, Stream> streams_;     // this client's objects
   std::map<int64_t, uint32_t> lastSeqIn_;  // copies: the latest sequence applied
+  struct Glide {
+    engine::Vector3 fromPosition;
+    engine::Quaternion fromRotation;
+    engine::Vector3 toPosition;
+    engine::Quaternion toRotation;
+    double startSeconds = 0;
+  };
+  std::map<int64_t, Glide> glides_;  // copies: the way to their latest sample
   double lastStreamSeconds_ = -1e9;
   bool sceneHoldEnding_ = false;
   int64_t activatedFrame_ = 0;
   int droppedForUnknownView_ = 0;
+  int refusedCalls_ = 0;
 };
 
 // Pumps the installed client once per frame, before the frame's input, and tells it of the scene
