@@ -25,6 +25,7 @@ void OnlineAutoplay::OnFrame() {
   if (!ai) return;
   ai->PlayAgainst(battle->OpponentCharacter.get());
   ai->SetEnabled(true);
+  ai->on = true;
   playing_ = own;
   engine::Log::Info("online: the computer plays " + own->name);
 }
