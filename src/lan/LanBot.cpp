@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "core/UiDriver.h"
 #include "core/Scenes.h"
 #include "core/BattleSceneSingleton.h"
 #include "core/BattleSettings.h"
@@ -40,33 +41,9 @@ namespace {
 
 float Now() { return engine::Time::realtimeSinceStartup(); }
 
-// An object by its path from a root object ("LanMenu/Create/RoomName"); null when absent.
-engine::Object* FindPath(engine::Runtime& runtime, std::string_view path) {
-  const size_t slash = path.find('/');
-  engine::Object* root = runtime.Find(path.substr(0, slash));
-  if (!root || slash == std::string_view::npos) return root;
-  engine::Transform* found = root->transform().Find(path.substr(slash + 1));
-  return found ? &found->object() : nullptr;
-}
-
-// Taps a button as a person would: only a shown, interactable button reacts.
-bool Tap(engine::Runtime& runtime, std::string_view path) {
-  engine::Object* object = FindPath(runtime, path);
-  auto* button = object && object->activeInHierarchy() ? object->GetComponent<engine::ui::Button>() : nullptr;
-  if (!button) return false;
-  button->PointerDown();
-  button->PointerUp(true);
-  return true;
-}
-
-bool Type(engine::Runtime& runtime, std::string_view path, const std::string& text) {
-  engine::Object* object = FindPath(runtime, path);
-  auto* field = object && object->activeInHierarchy() ? object->GetComponent<engine::ui::InputField>() : nullptr;
-  if (!field) return false;
-  field->SetTextFromUser(text);
-  field->EndEdit();
-  return true;
-}
+using ui_driver::FindPath;
+using ui_driver::Tap;
+using ui_driver::Type;
 
 bool SceneReady(engine::Runtime& runtime, Scene scene) {
   auto* scenes = runtime.FindSystem<engine::SceneManager>();

@@ -53,7 +53,16 @@ void RCPManager::Player2Ready() {
 void RCPManager::TimeOverRPC() {
   Score* score = Score::score.get();
   if (!score) return;
-  // One line per client at the battle's end: the points and where both fighters stand.
+  score->StartRoutine(score->TimeUp());
+  StartRoutine(ReportEnd());
+}
+
+engine::Routine RCPManager::ReportEnd() {
+  // Time-up stops both fighters; once the copies' last samples have arrived, one line per client:
+  // the points and where both fighters stand.
+  co_await engine::WaitRealSeconds(kEndReportSeconds);
+  Score* score = Score::score.get();
+  if (!score) co_return;
   auto where = [](const engine::Component* side) {
     if (!side) return std::string("none");
     const engine::Vector3 p = side->transform().position();
@@ -64,7 +73,6 @@ void RCPManager::TimeOverRPC() {
   engine::Log::Info("online: end, points " + std::to_string(score->playerPoints) + "-" +
                     std::to_string(score->enemyPoints) + ", host at " + where(HostPlayer::hostPlayer.get()) +
                     ", guest at " + where(GuestPlayer::guestPlayer.get()));
-  score->StartRoutine(score->TimeUp());
 }
 
 ENGINE_REFLECT(RCPManager) {
@@ -72,6 +80,7 @@ ENGINE_REFLECT(RCPManager) {
   Field("player2Ready", &RCPManager::player2Ready);
   Method("Player2Ready", &RCPManager::Player2Ready);
   Method("TimeOverRPC", &RCPManager::TimeOverRPC);
+  Method("ReportEnd", &RCPManager::ReportEnd);
   RemoteMethod("SetHostReady", &RCPManager::SetHostReady);
   RemoteMethod("SetGuestReady", &RCPManager::SetGuestReady);
   RemoteMethod("Player2Ready", &RCPManager::Player2Ready);

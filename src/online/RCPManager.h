@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace vantor {
 
@@ -27,8 +28,11 @@ class RCPManager : public engine::Component {
   // Run on player 1 when player 2 sends "Player2Ready": marks player 2 ready and has the battle
   // controller prepare the battle.
   void Player2Ready();
-  // Run on every client when the battle clock runs out: the battle score's time-up handling.
+  // Run on every client when the battle clock runs out: the battle score's time-up handling, and
+  // kEndReportSeconds later the log line "online: end, points H-G, host at X,Y,Z, guest at X,Y,Z".
   void TimeOverRPC();
+  engine::Routine ReportEnd();
+  static constexpr float kEndReportSeconds = 1.5f;
 
   void OnCreated() override;
 };

@@ -22,6 +22,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "frontend/CloudController.h"
 #include "online/OnlineManager.h"
 #include "support/RecordingClient.h"
@@ -90,6 +92,21 @@ class BootFixture : public ::testing::Test {
     if (!root || slash == std::string_view::npos) return root;
     engine::Transform* t = root->transform().Find(path.substr(slash + 1));
     return t && !t->object().destroyPending() ? &t->object() : nullptr;
+  }
+
+  // Presses the button at `path` (see At).
+  void Click(std::string_view path) {
+    engine::Object* o = At(path);
+    ASSERT_TRUE(o) << path;
+    auto* button = o->GetComponent<engine::ui::Button>();
+    ASSERT_TRUE(button) << path;
+    button->Click();
+  }
+  // The text of the label at `path`.
+  std::string TextAt(std::string_view path) {
+    engine::Object* o = At(path);
+    auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : "<no text at " + std::string(path) + ">";
   }
 
   testsupport::TempDir dir;

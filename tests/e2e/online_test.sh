@@ -75,14 +75,14 @@ quick)
 { "steps": [ $to_lobby,
   { "scene": 2, "after": 1, "click": "Lobby/QuickPlay" },
   { "scene": 4, "after": 2, "click": "Selection/Start" },
-  { "scene": 5, "log": "online: end", "timeout": 120, "after": 1, "quit": true } ] }
+  { "scene": 5, "log": "online: end", "timeout": 120, "after": 3, "quit": true } ] }
 JSON
   cat >"$work/b.json" <<JSON
 { "steps": [ $to_lobby,
   { "scene": 2, "log": "Rooms update 1", "after": 0.5, "click": "Lobby/QuickPlay" },
   { "scene": 4, "after": 1, "setting": { "key": "Timer", "value": 20 } },
   { "after": 0.5, "click": "Selection/Start" },
-  { "scene": 5, "log": "online: end", "timeout": 120, "after": 1, "quit": true } ] }
+  { "scene": 5, "log": "online: end", "timeout": 120, "after": 3, "quit": true } ] }
 JSON
   client a 1 --online-autoplay
   await "$work/a.log" "online: joined room" 30

@@ -34,18 +34,6 @@ class SelectionFixture : public BootFixture {
     screen = SelectionController::i.get();
   }
 
-  void Click(std::string_view path) {
-    engine::Object* o = At(path);
-    ASSERT_TRUE(o) << path;
-    auto* button = o->GetComponent<engine::ui::Button>();
-    ASSERT_TRUE(button) << path;
-    button->Click();
-  }
-  std::string TextAt(std::string_view path) {
-    engine::Object* o = At(path);
-    auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
-    return text ? text->text : "<no text at " + std::string(path) + ">";
-  }
   std::string StateOf(std::string_view path) {
     engine::Object* o = At(path);
     auto* machine = o ? o->GetComponent<engine::StateMachine>() : nullptr;

@@ -70,23 +70,11 @@ class OnlineFixture : public BootFixture {
     ASSERT_TRUE(FramesUntil([&] { return activeScene() == SceneIndex(Scene::Lobby) && !changing(); }));
     Frames(2);
   }
-  void Click(std::string_view path) {
-    engine::Object* o = At(path);
-    ASSERT_TRUE(o) << path;
-    auto* button = o->GetComponent<engine::ui::Button>();
-    ASSERT_TRUE(button) << path;
-    button->Click();
-  }
   void Type(std::string_view path, const std::string& text) {
     engine::Object* o = At(path);
     auto* field = o ? o->GetComponent<engine::ui::InputField>() : nullptr;
     ASSERT_TRUE(field) << path;
     field->SetText(text);
-  }
-  std::string TextAt(std::string_view path) {
-    engine::Object* o = At(path);
-    auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
-    return text ? text->text : "<no text at " + std::string(path) + ">";
   }
   // The id of a scene's view n.
   static int64_t SceneView(Scene scene, int n) { return SceneIndex(scene) * engine::kSceneViewRange + n; }
