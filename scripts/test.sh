@@ -22,7 +22,9 @@ while IFS= read -r f; do
 done < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
 echo "style: ${#unformatted[@]} files differ from .clang-format"
 if [ ${#unformatted[@]} -gt 0 ]; then
-  printf '  %s\n' "${unformatted[@]}" | head -n 20
+  # The first twenty, taken from the array: a pipe into head could end the printf with a broken
+  # pipe, which pipefail turns into a failed run.
+  printf '  %s\n' "${unformatted[@]:0:20}"
   [ "${VANTOR_STYLE_STRICT:-0}" = 1 ] && exit 1
 fi
 for preset in dev asan; do
