@@ -72,7 +72,7 @@ now() { date +%s.%N; }
 # Waits until the host prints a line matching the pattern (at most $2 seconds); prints the time.
 host_waits_for() {
   local until_t
-  until_t=$(awk -v n="$(now)" -v s="$2" 'BEGIN { print n + s }')
+  until_t=$(awk -v n="$(now)" -v s="$2" 'BEGIN { printf "%.3f", n + s }')
   while ! grep -qE "$1" "$work/h.out"; do
     awk -v n="$(now)" -v u="$until_t" 'BEGIN { exit !(n > u) }' && return 1
     kill -0 "$hp" 2>/dev/null || return 1

@@ -294,8 +294,12 @@ TEST_F(LanGuestBattle, ScoresShowOwnPointsFirstAndThreeEndTheBattle) {
 }
 
 TEST_F(LanGuestBattle, AStartTimeCountsOnlyWithinTheBattleAndNearTheHostsClock) {
-  // Before the battle's Init nobody listens.
+  // Before the battle's Init nobody listens. The message is handed out before the battle starts
+  // (on a loaded machine ten frames need not be enough for it to arrive).
+  int handedOut = 0;
+  link->onMessageReceived.AddListener([&](const Bytes&) { ++handedOut; });
   PeerSends(EncodeStartCounter(sync->GetHostTime()));
+  ASSERT_TRUE(StepUntil([&] { return handedOut == 1; }));
   for (int i = 0; i < 10; ++i) Step();
   StartBattle();
   EXPECT_EQ(counter->countersPlayed(), 0);
