@@ -398,19 +398,28 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
   for (size_t i = 0; i < a.rgb.size(); i += 3) changed += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1];
   EXPECT_GT(changed, a.rgb.size() / 3 / 20) << "the view follows the walk: much of the picture moves";
 
-  // J attacks and K blocks (a hit may stun the fighter at that moment: the key is tried again).
+  // J attacks and K blocks (a hit may stun the fighter at that moment: the key is tried again; a
+  // computer that keeps throwing the fighter out meanwhile is met in a new game).
   struct Press {
     const char* key;
     double seconds;
     const char* action;
   };
+  int restarts = 0;
   for (const Press& p : {Press{"j", 0.1, "Player's fighter: BasicAttack"}, Press{"k", 0.8, "Player's fighter: Block"}}) {
     SCOPED_TRACE(p.key);
-    const size_t mark = Log(run).size();
     size_t seen = std::string::npos;
-    for (int attempt = 0; attempt < 8 && seen == std::string::npos; ++attempt) {
-      Hold(p.key, p.seconds);
-      seen = AwaitLog(std::regex(p.action), mark, 1.5);
+    for (int game = 0; game < 3 && seen == std::string::npos; ++game) {
+      if (game > 0) {
+        ASSERT_TRUE(StartGame("press" + std::to_string(++restarts), {})) << Log(run);
+        go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
+        ASSERT_NE(go, std::string::npos) << Log(run);
+      }
+      const size_t mark = Log(run).size();
+      for (int attempt = 0; attempt < 8 && seen == std::string::npos; ++attempt) {
+        Hold(p.key, p.seconds);
+        seen = AwaitLog(std::regex(p.action), mark, 1.5);
+      }
     }
     EXPECT_NE(seen, std::string::npos) << Log(run);
   }
