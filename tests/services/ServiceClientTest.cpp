@@ -196,6 +196,8 @@ TEST_P(ServiceClientSuite, PropertiesMergeAndOnlyOwnersWrite) {
   EXPECT_EQ(changes, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {0, 2}}));
   EXPECT_EQ(*c.PlayerProp(1, "Scene"), Value(int32_t{5}));
   EXPECT_EQ(*c.PlayerProp(1, "Username"), Value(std::string("Kira")));  // merged, not replaced
+  // A third client hears b's room write through the server on its own time, not with c.
+  ASSERT_TRUE(PumpUntil([&] { return a.RoomProps().count("Stage") == 1; }));
   EXPECT_EQ(a.RoomProps().at("Stage"), Value(int32_t{3}));
 
   // A spectator's room write is refused and corrected nowhere but in its own copy.
