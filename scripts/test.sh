@@ -17,9 +17,10 @@ echo "== disk: $(df -h . | awk 'NR==2 {print $4 " free of " $2}')"
 # list is a report; VANTOR_STYLE_STRICT=1 makes any listed file fail the run.
 echo "== style (clang-format)"
 unformatted=()
-while IFS= read -r f; do
-  clang-format --dry-run "$f" 2>&1 | grep -q "warning:" && unformatted+=("$f")
-done < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+# Checked in parallel batches; the list is sorted so the report reads the same on every run.
+mapfile -t unformatted < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' |
+  xargs -P "$jobs" -n 20 sh -c 'for f; do clang-format --dry-run "$f" 2>&1 | grep -q "warning:" && echo "$f"; done; true' _ |
+  sort)
 echo "style: ${#unformatted[@]} files differ from .clang-format"
 if [ ${#unformatted[@]} -gt 0 ]; then
   # The first twenty, taken from the array: a pipe into head could end the printf with a broken
@@ -57,7 +58,10 @@ prune fuzz
 
 echo "== benchmarks (release build; figures are printed, never asserted)"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
+# Only the benchmark programs: the tests already ran in the two builds above.
+bench_targets=()
+for src in bench/*.cpp; do bench_targets+=("$(basename "$src" .cpp)"); done
+cmake --build --preset release -j "$jobs" --target "${bench_targets[@]}"
 for bench in build/release/bench_*; do
   [ -x "$bench" ] || continue
   "$bench" --benchmark_min_time=0.05 2>&1 | grep -E "^(BM_|Benchmark)"
