@@ -27,20 +27,11 @@ bool NetworkRule(const engine::Object& fighter) {
 
 // The `effect` of the template's own data card; false when the root carries none.
 bool TemplateEffect(const engine::Template& t, std::string& effect) {
-  const nlohmann::json& root = t.root();
-  auto components = root.find("components");
-  if (components == root.end() || !components->is_array()) return false;
-  for (const auto& c : *components) {
-    if (!c.is_object() || c.value("type", std::string()) != "Description") continue;
-    effect.clear();
-    auto fields = c.find("fields");
-    if (fields != c.end() && fields->is_object()) {
-      auto e = fields->find("effect");
-      if (e != fields->end() && e->is_string()) effect = e->get<std::string>();
-    }
-    return true;
-  }
-  return false;
+  const std::optional<nlohmann::json> card = Description::TemplateCard(t);
+  if (!card) return false;
+  auto e = card->find("effect");
+  effect = e != card->end() && e->is_string() ? e->get<std::string>() : std::string();
+  return true;
 }
 
 }  // namespace

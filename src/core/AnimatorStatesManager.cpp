@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
+#include "online/NetworkStateHooks.h"
 #include "online/OnlineManager.h"
 #include "services/mp/Client.h"
 
@@ -129,15 +130,21 @@ void AnimatorStatesManager::SumonLandAttack() {
 }
 
 void AnimatorStatesManager::SendAnimation() {
-  // Online, the owning client tells the other clients the clip now playing on layer 0. Offline
-  // the action of the player's own fighter goes to the log (what its keys and buttons did).
-  if (anim && !GameController::OnlineBattle() && GameController::i && GameController::i->MainCharacter.get() == &object()) {
-    const engine::StateInfo next = anim->GetNextStateInfo(0);
-    const engine::StateInfo playing = next.valid() ? next : anim->GetCurrentStateInfo(0);
-    engine::Log::Info("Player's fighter: " + playing.name);
+  // Online, the owning client tells the other clients the clip now playing on layer 0 (the
+  // state faded into, while a cross-fade runs: the event is that state's). Offline the action of
+  // the player's own fighter goes to the log (what its keys and buttons did).
+  if (!anim) return;
+  const engine::StateInfo next = anim->GetNextStateInfo(0);
+  const engine::StateInfo playing = next.valid() ? next : anim->GetCurrentStateInfo(0);
+  if (!GameController::OnlineBattle()) {
+    if (GameController::i && GameController::i->MainCharacter.get() == &object())
+      engine::Log::Info("Player's fighter: " + playing.name);
+    return;
   }
-  if (!GameController::OnlineBattle() || !anim || !mp::Active().IsMine(object())) return;
-  mp::Active().Send(*this, mp::Target::Others, "PlayAnimation", anim->GetCurrentStateInfo(0).clipName);
+  // A state whose entry relays itself (SendAnimatorValues) is not sent a second time: the copy
+  // would enter it twice, and its networked attack with it.
+  if (!mp::Active().IsMine(object()) || SendAnimatorValues::Relays(*anim, playing.name, 0)) return;
+  mp::Active().Send(*this, mp::Target::Others, "PlayAnimation", playing.clipName);
 }
 
 void AnimatorStatesManager::ChangeAtk(std::string atk) {

@@ -39,6 +39,18 @@ void Description::OnCreated() {
   if (!problems.empty()) engine::Log::Warning("Description of '" + object().name + "': " + problems);
 }
 
+std::optional<nlohmann::json> Description::TemplateCard(const engine::Template& t) {
+  const nlohmann::json& root = t.root();
+  auto components = root.find("components");
+  if (components == root.end() || !components->is_array()) return std::nullopt;
+  for (const auto& c : *components) {
+    if (!c.is_object() || c.value("type", std::string()) != "Description") continue;
+    auto fields = c.find("fields");
+    return fields != c.end() && fields->is_object() ? *fields : nlohmann::json::object();
+  }
+  return std::nullopt;
+}
+
 ENGINE_REFLECT(Description) {
   Field("Type", &Description::Type);
   Field("element", &Description::element);

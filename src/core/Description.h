@@ -9,9 +9,13 @@
 // 1, so that a typing slip in content shows up at once. The values are kept as written (the
 // game's own rules decide what an unknown word means: usually nothing).
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 
 namespace vantor {
@@ -42,7 +46,12 @@ class Description : public engine::Component {
   std::string category;
   int moveset = 0;
 
-  bool IsCharacter() const { return Type == "Char"; }
+  static constexpr const char* kCharacterType = "Char";
+  bool IsCharacter() const { return Type == kCharacterType; }
+
+  // The fields of the data card on a template's root, read from its description before anything
+  // is created; nothing when the root carries no card (a card without fields gives an empty object).
+  static std::optional<nlohmann::json> TemplateCard(const engine::Template& t);
 
   static bool IsElement(std::string_view word);
   static bool IsEffect(std::string_view word);  // true for the empty keyword

@@ -54,23 +54,28 @@ void Notifications::OpenPopup(std::string text) {
   if (popupText) popupText->text = std::move(text);
 }
 
-void Notifications::OpenQuestionPopup(std::string text, YesCallback callback) {
+void Notifications::OpenQuestionPopup(std::string text, YesCallback callback, YesCallback onNo) {
   ++popupOpenings_;
   answered_ = false;
   SetActive(okBtn, false);
   SetActive(yesBtn, true);
   SetActive(noBtn, true);
   yesCallback = std::move(callback);
+  noCallback = std::move(onNo);
   ScalePopup(0.f, 1.f, kOpenSeconds);
   if (popupText) popupText->text = std::move(text);
 }
 
-void Notifications::Yes() {
+void Notifications::Yes() { Answer(yesCallback); }
+
+void Notifications::No() { Answer(noCallback); }
+
+void Notifications::Answer(const YesCallback& stored) {
   const unsigned openingsBefore = popupOpenings_;
   if (!answered_) {
     answered_ = true;
-    // A copy: the callback may open another question popup, which replaces the stored one.
-    if (YesCallback callback = yesCallback) callback();
+    // A copy: the callback may open another question popup, which replaces the stored ones.
+    if (YesCallback callback = stored) callback();
   }
   // A callback that opened a popup of its own keeps it open.
   if (popupOpenings_ == openingsBefore) ClosePopup();
@@ -109,6 +114,7 @@ ENGINE_REFLECT(Notifications) {
   Field("noBtn", &Notifications::noBtn);
   Method("Remove", &Notifications::Remove);
   Method("Yes", &Notifications::Yes);
+  Method("No", &Notifications::No);
   Method("ClosePopup", &Notifications::ClosePopup);
   Method("OpenPopup", &Notifications::OpenPopup);
 }

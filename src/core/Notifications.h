@@ -29,8 +29,9 @@ class Notifications : public engine::Component {
 
   static engine::InstanceHandle<Notifications> i;
 
-  // Kept until the next question popup replaces it.
+  // Kept until the next question popup replaces them (the No callback may be empty).
   YesCallback yesCallback;
+  YesCallback noCallback;
 
   // Scene references.
   engine::Ref<engine::StateMachine> barAnim;
@@ -56,16 +57,18 @@ class Notifications : public engine::Component {
   void SetColor(std::string_view type);
 
   void OpenPopup(std::string text);
-  void OpenQuestionPopup(std::string text, YesCallback callback);
-  // The Yes button: runs the stored callback (once per question popup), then closes the popup,
-  // unless the callback opened a popup of its own.
+  void OpenQuestionPopup(std::string text, YesCallback callback, YesCallback onNo = {});
+  // The Yes and No buttons: run the answer's stored callback (one answer per question popup),
+  // then close the popup, unless the callback opened a popup of its own.
   void Yes();
-  // The OK and No buttons.
+  void No();
+  // The OK button.
   void ClosePopup();
 
   void OnCreated() override;
 
  private:
+  void Answer(const YesCallback& callback);
   void ScalePopup(float from, float to, float seconds);
   static void SetActive(const engine::Ref<engine::Object>& object, bool active);
 

@@ -70,6 +70,14 @@ void SharingManager::ShareCode(std::string code) {
                                OutsideLinks::Get(OutsideLinks::kShareCodeSubjectKey, OutsideLinks::kShareCodeSubject)));
 }
 
+void SharingManager::ShareText(std::string text, std::string subject) {
+  if (text.empty() || text.size() > kMaxCodeLength) {
+    engine::Log::Warning("ShareText: " + std::to_string(text.size()) + " bytes is no match code; not shared");
+    return;
+  }
+  StartRoutine(ShareAfterDelay(std::move(text), std::move(subject)));
+}
+
 engine::Routine SharingManager::ShareAfterDelay(std::string text, std::string subject) {
   co_await engine::WaitSeconds(kShareDelay);
   engine::Ref<SharingManager> self(this);

@@ -56,6 +56,8 @@ class SharingManager : public engine::Component {
 
   void Share();
   void ShareCode(std::string code);
+  // Opens the sheet with `text` as it stands (the online lobby's room code).
+  void ShareText(std::string text, std::string subject);
   void FinishedSharing();
 
   // The recommendation's text and the code message's text, as the share sheet receives them.

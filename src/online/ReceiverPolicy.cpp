@@ -5,8 +5,14 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "core/Description.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/NetworkView.h"
 #include "services/mp/ServiceClient.h"
 
 namespace vantor {
@@ -57,6 +63,14 @@ std::string_view RuleName(CallSenderRule rule) {
   return "?";
 }
 
+// Whether the template's root carries a data card of the fighters' type.
+bool IsFighterTemplate(const engine::Template& t) {
+  const std::optional<nlohmann::json> card = Description::TemplateCard(t);
+  if (!card) return false;
+  auto type = card->find("Type");
+  return type != card->end() && type->is_string() && type->get<std::string>() == Description::kCharacterType;
+}
+
 bool Listed(const services::mp::Client& client, const services::mp::Player& sender) {
   for (const services::mp::Player& p : client.Players())
     if (p.actorNumber == sender.actorNumber) return true;
@@ -103,6 +117,29 @@ bool AcceptRemoteCall(const services::mp::Player& sender, const engine::Object& 
   return accepted;
 }
 
-void InstallReceiverPolicy() { services::mp::SetCallFilter(&AcceptRemoteCall); }
+bool AcceptRemoteObject(const services::mp::Player& owner, const engine::Template& t) {
+  if (!IsFighterTemplate(t)) return true;
+  std::string refusal;
+  if (const int place = services::mp::Active().PlayerNumber(owner); place != 1 && place != 2) {
+    refusal = "only the two players have fighters";
+  } else if (engine::Runtime* runtime = engine::Runtime::CurrentOrNull()) {
+    for (const engine::NetworkView* view : runtime->FindObjectsOfType<engine::NetworkView>(true)) {
+      const auto* card = view->GetComponent<Description>();
+      if (card && card->IsCharacter() && !view->isSceneView() && view->ownerActor() == owner.actorNumber) {
+        refusal = "that player has a fighter already";
+        break;
+      }
+    }
+  }
+  if (refusal.empty()) return true;
+  engine::Log::Warning("online: fighter '" + t.resourcePath() + "' of player " + std::to_string(owner.actorNumber) +
+                       " refused: " + refusal);
+  return false;
+}
+
+void InstallReceiverPolicy() {
+  services::mp::SetCallFilter(&AcceptRemoteCall);
+  services::mp::SetObjectFilter(&AcceptRemoteObject);
+}
 
 }  // namespace vantor

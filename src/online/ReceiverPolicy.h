@@ -18,7 +18,14 @@ CallSenderRule SenderRuleOf(std::string_view method);
 // Whether `sender` may make the call `method` on `object`, under the roles of the active client.
 bool AcceptRemoteCall(const services::mp::Player& sender, const engine::Object& object, std::string_view method);
 
-// Makes AcceptRemoteCall the multiplayer client's call filter (once per process is enough).
+// Whether another player's object made from `t` gets a copy here. A fighter (a template whose
+// data card is of the type "Char") is copied only from player 1 or player 2, and only while that
+// player has no fighter here yet: a spectator's fighter and a second fighter of one player are
+// refused and logged.
+bool AcceptRemoteObject(const services::mp::Player& owner, const engine::Template& t);
+
+// Makes AcceptRemoteCall the multiplayer client's call filter and AcceptRemoteObject its object
+// filter (once per process is enough).
 void InstallReceiverPolicy();
 
 }  // namespace vantor

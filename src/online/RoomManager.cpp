@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflection.h"
 #include "frontend/CloudController.h"
+#include "frontend/SharingManager.h"
 #include "online/OnlineManager.h"
 #include "services/mp/ServiceClient.h"
 
@@ -134,6 +135,15 @@ void RoomManager::JoinRoom() {
   }
   SetText(connectionText, "Joining Game...");
   service->JoinRoom(room);
+}
+
+void RoomManager::ShareCode() {
+  auto* sharing = GetComponent<SharingManager>();
+  if (!sharing || !code) {
+    engine::Log::Warning("RoomManager: no share sheet or code label in this scene");
+    return;
+  }
+  sharing->ShareText(code->text, OutsideLinks::Get(OutsideLinks::kShareCodeSubjectKey, OutsideLinks::kShareCodeSubject));
 }
 
 void RoomManager::PlayWithFriends() {
@@ -255,10 +265,14 @@ void VantorRoom::OnJoined() {
     SetText(connectionText, "The battle is about to start");
     if (services::mp::ServiceClient* service = Service()) service->PauseDispatch();
     if (Notifications::i) {
-      Notifications::i->OpenQuestionPopup("This game has already started. Do you want to enter as a spectator?",
-                                          [room = engine::Ref<VantorRoom>(this)] {
-                                            if (room) room->StartAsSpectator();
-                                          });
+      Notifications::i->OpenQuestionPopup(
+          "This game has already started. Do you want to enter as a spectator?",
+          [room = engine::Ref<VantorRoom>(this)] {
+            if (room) room->StartAsSpectator();
+          },
+          [room = engine::Ref<VantorRoom>(this)] {
+            if (room) room->DeclineSpectating();
+          });
       Notifications::i->Remove();
     }
   }
@@ -274,6 +288,17 @@ void VantorRoom::StartAsSpectator() {
     if (auto scene = services::mp::Active().PlayerProperty(*first, "Scene"))
       if (const int* value = std::get_if<int>(&*scene)) firstScene = *value;
   FadeTo(firstScene == SceneIndex(Scene::Battle) ? Scene::Battle : Scene::Spectator);
+}
+
+void VantorRoom::DeclineSpectating() {
+  engine::Log::Info("online: not watching; leaving the room");
+  if (services::mp::ServiceClient* service = Service()) {
+    service->LeaveRoom();
+    service->ResumeDispatch();
+  }
+  if (Notifications::i) Notifications::i->Remove();  // the "Loading..." notice
+  SetText(connectionText, "");
+  if (roomManager) roomManager->ResetUI();
 }
 
 void VantorRoom::OnPlayerEntered() {
@@ -341,6 +366,7 @@ ENGINE_REFLECT(RoomManager) {
   Field("connectionText", &RoomManager::connectionText);
   Field("vantorRoom", &RoomManager::vantorRoom);
   Method("QuickMatch", &RoomManager::QuickMatch);
+  Method("ShareCode", &RoomManager::ShareCode);
   Method("CreatePrivate", &RoomManager::CreatePrivate);
   Method("JoinRoom", &RoomManager::JoinRoom);
   Method("PlayWithFriends", &RoomManager::PlayWithFriends);
@@ -357,6 +383,7 @@ ENGINE_REFLECT(VantorRoom) {
   Method("DelayJoinRoom", &VantorRoom::DelayJoinRoom);
   Method("RetryCreation", &VantorRoom::RetryCreation);
   Method("StartAsSpectator", &VantorRoom::StartAsSpectator);
+  Method("DeclineSpectating", &VantorRoom::DeclineSpectating);
 }
 
 ENGINE_REFLECT(RegionsDropdown) {

@@ -46,6 +46,8 @@ class RoomManager : public engine::Component {
   void QuickMatch();
   void CreatePrivate();
   void JoinRoom();
+  // The share button of a private room: the sheet opens 0.02 s later with the room's code.
+  void ShareCode();
   void PlayWithFriends();
   void ActivateQuickAndCreatePriv();
   void ResetUI();
@@ -70,6 +72,9 @@ class VantorRoom : public engine::Component {
   void DelayJoinRoom();
   // Yes of the spectator question: watches the battle, or waits for it.
   void StartAsSpectator();
+  // No of the spectator question: leaves the room (dispatch resumes, nothing of the room is run)
+  // and the lobby's buttons come back.
+  void DeclineSpectating();
   // Tries the failed creation again with a new name.
   void RetryCreation();
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end online play on loopback: one `vantor-server --port 0` and two or more headless
 # `vantor` clients, each played by its own scripted steps (--drive) through the menus.
-#   online_test.sh <vantor> <vantor-server> quick|code
+#   online_test.sh <vantor> <vantor-server> quick|battle|code
 #  quick: A quick-matches into an empty lobby (creating a room), B quick-matches into A's room;
 #         both reach selection and press start (B first sets a 20 s battle), both load the battle,
 #         each handles "StartBattle" once and sees both fighters, the two "GO!" server times are
 #         within 150 ms, both hold B's room settings, the computer plays both fighters and at the
 #         end both show the same points and the fighters within 0.5 of each other's places.
+#  battle: the quick match's battle; each client's attacks (those aimed at its own fighter) are
+#         copied on the other, the same ones, and each is removed on both.
 #  code:  A creates a private room; B joins it by its four digits and both reach selection; C's
 #         wrong code is refused; D's join of the full room (two players at most) is refused.
 set -u
@@ -69,8 +71,9 @@ finish() {
 to_lobby='{ "scene": 1, "after": 1, "click": "StartMenu/Base/TwoPlayers" },
           { "after": 0.3, "click": "StartMenu/Multiplayer/Online" }'
 
-case "$scenario" in
-quick)
+# A quick-matches into an empty lobby, B into A's room; both play a 20 s battle with the computer
+# on their fighters, and quit 3 s after its end.
+quick_match() {
   cat >"$work/a.json" <<JSON
 { "steps": [ $to_lobby,
   { "scene": 2, "after": 1, "click": "Lobby/QuickPlay" },
@@ -89,6 +92,17 @@ JSON
   client b 2 --online-autoplay
   finish a
   finish b
+}
+
+# The networked attacks that client $1 created, one view id a line (its fighter, the first object
+# it creates, left out).
+attack_views() {
+  sed -n "s/.*service: created '[^']*' as view \([0-9]*\)$/\1/p" "$work/$1.log" | tail -n +2 | sort
+}
+
+case "$scenario" in
+quick)
+  quick_match
   grep -q "Lobby notice: There are no matches available, creating a new match.." "$work/a.log" ||
     fail "A did not create a room"
   for c in a b; do
@@ -121,6 +135,29 @@ JSON
           if (sqrt(d) > 0.5) exit 1;
         } }' || fail "end positions differ by more than 0.5: A '$ea', B '$eb'"
   echo "GO at server times $ga (A) and $gb (B); end A: $ea; end B: $eb"
+  ;;
+battle)
+  # Each fighter's attacks are created by the client of the fighter they are aimed at; the other
+  # client holds exactly those copies, and both see every one of them removed.
+  quick_match
+  for pair in "a b" "b a"; do
+    set -- $pair
+    attack_views "$1" >"$work/$1.views"
+    n=$(wc -l <"$work/$1.views")
+    [ "$n" -gt 0 ] || fail "$1 created no attack"
+    sed -n "s/.*service: copy of '[^']*' as view \([0-9]*\) from player .*/\1/p" "$work/$2.log" | sort >"$work/$2.copies"
+    # Besides the attacks, $2 holds the copy of $1's fighter.
+    extra=$(grep -cvxFf "$work/$1.views" "$work/$2.copies")
+    [ "$extra" -le 1 ] || fail "$2 holds $extra copies of objects that are no attack of $1"
+    missing=$(grep -cvxFf "$work/$2.copies" "$work/$1.views")
+    [ "$missing" -eq 0 ] || fail "$2 lacks $missing of the $n attacks $1 created"
+    for c in "$1" "$2"; do
+      gone=$(sed -n 's/.*service: view \([0-9]*\) removed.*/\1/p' "$work/$c.log" | sort -u)
+      left=$(echo "$gone" | grep -cvxFf - "$work/$1.views")
+      [ "$left" -eq 0 ] || fail "$left of the $n attacks $1 created were never removed on $c"
+    done
+    echo "$1 created $n attacks, copied on $2 and removed on both"
+  done
   ;;
 code)
   cat >"$work/a.json" <<JSON

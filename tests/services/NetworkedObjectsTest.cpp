@@ -155,11 +155,13 @@ TEST_F(NetworkedObjects, TheOwnerStreamsStateAndCopiesApplyOnlyNewerSoundSamples
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.back().position, (Vec3{1, 2, 3}));
   EXPECT_EQ(received.back().values, (std::vector<StateValue>{int32_t{1}, int32_t{7}}));
-  // Standing still, the owner sends only about once a second.
+  // Standing still, the owner sends one sample more (where its copies come to rest), then only
+  // about once a second.
   received.clear();
   runtime.StepSeconds(0.5f);
   Pump();
-  EXPECT_TRUE(received.empty());
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received.back().position, (Vec3{1, 2, 3}));
   own->transform().SetPosition({4, 0, 0});
   Pump(6);
   ASSERT_FALSE(received.empty());

@@ -24,6 +24,9 @@ hit wears the shield ("DamageShield" 1), the heavier hit reactions leave the fig
 the next hit ("weak"), a thaw makes it immune to freezing for a while ("MakeUnfrozable"), the
 landing after a fall resets the meter ("ResetDamage") and the special ends ("ResetSpecialAtk").
 Attack states charge the special meter when a new attack begins (the "ChargeSpecial" hook).
+Online, the owner relays each state whose clip calls SendAnimation on entering it
+("SendAnimatorValues"), and an attack state's "NetworkAtk" hook creates its attack on the client
+of the fighter under attack (see with_network_hooks).
 Each attack clip creates its attack through the fighter's attack spawner at 0.3 of its length
 (SPAWNS below; the Leaf down attack is its branch prison, made by the branch spawner).
 The Leaf machine has one state more, "PrisonExplosion": the owner of a branch prison that holds a
@@ -389,7 +392,26 @@ def with_powers(element, states):
         events = s.get("events", []) + ELEMENT_EVENTS.get(element, {}).get(s["name"], [])
         if events:
             s["events"] = sorted(events, key=lambda e: e["time"])
-    return states
+    return [with_network_hooks(s) for s in states]
+
+
+# Online, an attack state creates its attack on the client of the fighter under attack when that
+# client's copy enters the state (NetworkAtk, with the template of the clip's spawn event; `side`
+# for the side kicks), and the states the owner relays are told to the other clients on entry
+# (SendAnimatorValues, on every state whose clip calls SendAnimation).
+NETWORK_SPAWNS = {"CreateAttack": False, "CreateKickAttack": True}
+
+
+def with_network_hooks(s):
+    hooks = list(s.get("hooks", []))
+    for e in s.get("events", []):
+        if e["method"] in NETWORK_SPAWNS:
+            hooks.append({"type": "NetworkAtk", "fields": {"atk": e["template"], "side": NETWORK_SPAWNS[e["method"]]}})
+    if any(e["method"] == "SendAnimation" for e in s.get("events", [])):
+        hooks.append({"type": "SendAnimatorValues"})
+    if hooks:
+        s["hooks"] = hooks
+    return s
 
 
 def machine(element):

@@ -9,9 +9,10 @@ from the attack clips' events, the animation hub the landing wave. Edit the tabl
 `python3 build_attacks.py`; the JSON files are the content ("VantorPrefabs/AirBasic", ...).
 
 An attack is one object tagged "Attack": its data card (`Description`: Damage against the
-other's Defense in clashes, the reaction keyword `effect`), a kinematic body and a trigger
-sphere, its registry entry, side flags and recolouring, its mover and its ends (clash or hit,
-time, the arena's edge, the fall volume, and sinking away once its owner is hit).
+other's Defense in clashes, the reaction keyword `effect`), its network view (online it is created
+through the multiplayer service and streams its layer), a kinematic body and a trigger sphere, its
+registry entry, side flags and recolouring, its mover and its ends (clash or hit, time, the arena's
+edge, the fall volume, and sinking away once its owner is hit).
 """
 import json
 import os
@@ -77,10 +78,12 @@ def attack(name, element, damage, defense, effect, radius, seconds, speed=None, 
         description["category"] = category
     comps = [
         component("Description", **description),
+        component("NetworkView"),
         component("Body", useGravity=False, isKinematic=True),
         component("SphereVolume", isTrigger=True, center=[0, 1, 0], radius=radius),
         component("AddToAttackManager"),
         component("ConfigAttackLayer"),
+        component("AttackNetworkConfig"),
         component("ChangeRendererMat"),
     ]
     if speed is not None:
@@ -89,7 +92,7 @@ def attack(name, element, damage, defense, effect, radius, seconds, speed=None, 
         comps.append(component("SummonOnCollision", Create=FIRE_BURST))
     comps += [
         component("DestroyOnCollision", explotion=EXPLOSION),
-        component("DestroyByTime", time=seconds),
+        component("DestroyNetObjByTime", time=seconds),
         component("DestroyOnEdge"),
         component("DestroyByDeathZone"),
     ]
@@ -98,7 +101,9 @@ def attack(name, element, damage, defense, effect, radius, seconds, speed=None, 
 
 
 def effect_template(name, color, size, seconds):
+    # The view lets an attack's owner create the effect on every client (a timed end's explosion).
     return {"name": name, "components": [
+        component("NetworkView"),
         component("ParticleSystem", duration=seconds, loop=False, startLifetime=seconds, startSize=size,
                   startColor=color, rateOverTime=0.0, burstCount=20, maxParticles=20),
         component("ParticleSystemRenderer", color=color),
@@ -182,17 +187,19 @@ def base_components(element, damage, defense, effect, radius, category="", cente
         description["category"] = category
     return [
         component("Description", **description),
+        component("NetworkView"),
         component("Body", useGravity=False, isKinematic=True),
         component("SphereVolume", isTrigger=True, center=[0, center, 0], radius=radius),
         component("AddToAttackManager"),
         component("ConfigAttackLayer"),
+        component("AttackNetworkConfig"),
         component("ChangeRendererMat"),
     ]
 
 
 def ends(seconds, explode=True):
     comps = [component("DestroyOnCollision", explotion=EXPLOSION)] if explode else []
-    return comps + [component("DestroyByTime", time=seconds), component("DestroyOnEdge"),
+    return comps + [component("DestroyNetObjByTime", time=seconds), component("DestroyOnEdge"),
                     component("DestroyByDeathZone")]
 
 
@@ -287,7 +294,7 @@ def movement_templates():
     out = {}
     gust = attack("AirGust", "Air", 1, 0, "", 0.45, 1.0, 0.4)
     # The second gust veers a little to the right after a moment.
-    gust["components"].insert(7, component("TurnAttack", delay=0.15, duration=0.3, speed=0.5, right=True))
+    gust["components"].insert(9, component("TurnAttack", delay=0.15, duration=0.3, speed=0.5, right=True))
     out["AirGust"] = gust
     wave = {"name": "WaterWave", "tag": "Attack", "components": base_components("Water", 1, 1, "hit2", 0.6) + [
         component("MoveWater", speed=0.3, changeDirectionAtStart=False)] + ends(1.2) + look("Water", 0.6)}

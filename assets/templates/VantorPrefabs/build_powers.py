@@ -14,6 +14,9 @@ water side shields and the shadow grab. Edit the tables below and run `python3 b
   stepping on it is thrown, and one held by a shadow grab has the grab explode. "ShadowBolt"
   (Shadow basic attack): the basic bolt that, passing near one of its owner's traps, turns
   toward the enemy and is powered once.
+
+The attacks carry a network view: online they are created through the multiplayer service by the
+client of the fighter they are aimed at, and stream their layer to the copies.
 """
 import json
 import os
@@ -46,10 +49,11 @@ def card(element, damage, defense, effect, category=""):
 
 
 def attack_base(element, damage, defense, effect, size, center, category="", armed=True):
-    return [card(element, damage, defense, effect, category),
+    return [card(element, damage, defense, effect, category), component("NetworkView"),
             component("Body", useGravity=False, isKinematic=True),
             component("BoxVolume", enabled=armed, isTrigger=True, center=center, size=size),
-            component("AddToAttackManager"), component("ConfigAttackLayer"), component("ChangeRendererMat")]
+            component("AddToAttackManager"), component("ConfigAttackLayer"), component("AttackNetworkConfig"),
+            component("ChangeRendererMat")]
 
 
 def wall(name, position, axis, sign):
@@ -134,10 +138,11 @@ def shadow_trap():
 
 def shadow_bolt():
     color = COLORS["Shadow"]
-    comps = [card("Shadow", 1, 0, ""),
+    comps = [card("Shadow", 1, 0, ""), component("NetworkView"),
              component("Body", useGravity=False, isKinematic=True),
              component("SphereVolume", isTrigger=True, center=[0, 1, 0], radius=0.55),
-             component("AddToAttackManager"), component("ConfigAttackLayer"), component("ChangeRendererMat"),
+             component("AddToAttackManager"), component("ConfigAttackLayer"), component("AttackNetworkConfig"),
+             component("ChangeRendererMat"),
              component("GoForward", speed=0.3),
              component("TrapPowerUp", powerUpFX="PowerUpFX", TrapFX=EXPLOSION, ScaleObject=""),
              component("DestroyOnCollision", explotion=EXPLOSION),

@@ -24,6 +24,11 @@ CallFilter& Filter() {
   return filter;
 }
 
+ObjectFilter& CopyFilter() {
+  static ObjectFilter filter;
+  return filter;
+}
+
 // Runs a call of several arguments here through the remote-callable methods that take exactly
 // those kinds; gives whether one ran.
 bool DispatchRemoteHere(engine::Component& view, std::string_view method, const CallArgs& args) {
@@ -44,6 +49,8 @@ bool DispatchRemoteHere(engine::Component& view, std::string_view method, const 
 
 void SetCallFilter(CallFilter filter) { Filter() = std::move(filter); }
 const CallFilter& ActiveCallFilter() { return Filter(); }
+void SetObjectFilter(ObjectFilter filter) { CopyFilter() = std::move(filter); }
+const ObjectFilter& ActiveObjectFilter() { return CopyFilter(); }
 
 Client& Active() {
   Client* client = Installed();

@@ -141,6 +141,13 @@ using CallFilter = std::function<bool(const Player& sender, const engine::Object
 void SetCallFilter(CallFilter filter);
 const CallFilter& ActiveCallFilter();
 
+// Decides whether an object another player created through the service (`owner`, from the
+// template `t`) gets a copy here; a refused one is not created. The game installs its rules;
+// without any every networked template is copied.
+using ObjectFilter = std::function<bool(const Player& owner, const engine::Template& t)>;
+void SetObjectFilter(ObjectFilter filter);
+const ObjectFilter& ActiveObjectFilter();
+
 // Runs `method` on every component of `view`'s object that offers it, here: the local half of a
 // call whose targets include this client. Without such a component the call is logged and lost.
 void DispatchHere(engine::Component& view, std::string_view method, const CallArgs& args);

@@ -100,7 +100,10 @@ RemoteClient::RemoteClient(std::unique_ptr<ServiceClient> service) : service_(st
   service_->playerEntered.AddListener([this](const PlayerInfo& p) { playerEntered.Invoke(ToPlayer(p)); });
   service_->playerLeft.AddListener([this](const PlayerInfo& p) { playerLeft.Invoke(ToPlayer(p)); });
   service_->objectCreated.AddListener([this](const NetObject& o) { OnObjectCreated(o); });
-  service_->objectDestroyed.AddListener([this](int64_t id) { OnObjectDestroyed(id); });
+  service_->objectDestroyed.AddListener([this](int64_t id) {
+    engine::Log::Info("service: view " + std::to_string(id) + " removed by its owner");
+    OnObjectDestroyed(id);
+  });
   service_->allDestroyed.AddListener([this](int32_t) { RemoveNetworkedObjects(); });
   service_->callReceived.AddListener([this](const IncomingCall& call) { OnCall(call); });
   service_->stateReceived.AddListener([this](int32_t from, int64_t id, uint32_t seq, const std::string& data) {
@@ -183,6 +186,7 @@ engine::Object* RemoteClient::Instantiate(const engine::TemplateRef& t, const en
   objects_[id] = engine::Ref<engine::Object>(object);
   streams_[id] = Stream{};
   service_->Instantiate(id, t->resourcePath(), ToVec3(position), ToQuat(rotation));
+  engine::Log::Info("service: created '" + t->resourcePath() + "' as view " + std::to_string(id));
   return object;
 }
 
@@ -195,6 +199,7 @@ void RemoteClient::Destroy(engine::Object& object) {
   }
   const int64_t id = view->id();
   service_->Destroy(id);
+  engine::Log::Info("service: view " + std::to_string(id) + " removed");
   OnObjectDestroyed(id);
 }
 
@@ -222,10 +227,16 @@ void RemoteClient::OnObjectCreated(const NetObject& o) {
                          "' is not a networked template");
     return;
   }
+  if (const ObjectFilter& filter = ActiveObjectFilter()) {
+    const PlayerInfo* p = service_->FindPlayer(o.owner);
+    if (!filter(p ? ToPlayer(*p) : Player{o.owner, {}}, *t)) return;
+  }
   bool identified = false;
   engine::Object* object = Create(t, ToVector3(o.position), ToQuaternion(o.rotation), o.view, o.owner, identified);
   if (!object) return;
   objects_[o.view] = engine::Ref<engine::Object>(object);
+  engine::Log::Info("service: copy of '" + o.path + "' as view " + std::to_string(o.view) + " from player " +
+                    std::to_string(o.owner));
   if (o.hasState) OnState(o.owner, o.view, 0, o.state);
 }
 
@@ -236,6 +247,7 @@ void RemoteClient::OnObjectDestroyed(int64_t id) {
   objects_.erase(it);
   streams_.erase(id);
   lastSeqIn_.erase(id);
+  poses_.erase(id);
 }
 
 void RemoteClient::RemoveNetworkedObjects() {
@@ -244,6 +256,7 @@ void RemoteClient::RemoveNetworkedObjects() {
   objects_.clear();
   streams_.clear();
   lastSeqIn_.clear();
+  poses_.clear();
 }
 
 // ---- remote calls ------------------------------------------------------------------------------
@@ -357,12 +370,13 @@ void RemoteClient::ApplyState(engine::Object& object, const StateSample& sample)
     const engine::Vector3 position = ToVector3(sample.position);
     const engine::Quaternion rotation = ToQuaternion(sample.rotation);
     engine::Transform& transform = object.transform();
-    auto glide = glides_.find(view->id());
-    if (glide == glides_.end() || engine::Vector3::Distance(transform.position(), position) > kSnapDistance) {
+    const PoseBuffer::Pose pose{sample.serverMs, position, rotation};
+    auto [buffer, fresh] = poses_.try_emplace(view->id());
+    if (fresh || engine::Vector3::Distance(transform.position(), position) > kSnapDistance) {
+      buffer->second.Reset(pose);
       transform.SetPositionAndRotation(position, rotation);
-      glides_[view->id()] = Glide{position, rotation, position, rotation, RealSeconds()};
     } else {
-      glide->second = Glide{transform.position(), transform.rotation(), position, rotation, RealSeconds()};
+      buffer->second.Add(pose);
     }
   }
   // Each observed component's values travel as a count, then the values.
@@ -388,7 +402,10 @@ void RemoteClient::ForgetVanishedObjects() {
     }
     // This client's object went without a network removal (a scene change, a plain destroy):
     // the room forgets it too, so that later joiners get no copy of it.
-    if (streams_.erase(it->first)) service_->Destroy(it->first);
+    if (streams_.erase(it->first)) {
+      service_->Destroy(it->first);
+      engine::Log::Info("service: view " + std::to_string(it->first) + " removed");
+    }
     lastSeqIn_.erase(it->first);
     it = objects_.erase(it);
   }
@@ -417,7 +434,8 @@ void RemoteClient::StreamState() {
       for (const engine::ObservedValue& v : values) sample.values.push_back(ToStateValue(v));
     }
     const bool due = now - stream.lastSentSeconds >= kStateKeepAliveSeconds - 1e-6;
-    if (!due && !Changed(stream.last, sample)) continue;
+    const bool changed = Changed(stream.last, sample);
+    if (!due && !changed && !stream.settling) continue;
     std::string error;
     const std::optional<std::string> payload = WriteState(sample, error);
     if (!payload) {
@@ -427,6 +445,7 @@ void RemoteClient::StreamState() {
     service_->SendState(id, ++stream.seq == 0 ? ++stream.seq : stream.seq, *payload);
     stream.last = std::move(sample);
     stream.lastSentSeconds = now;
+    stream.settling = changed;
   }
 }
 
@@ -448,17 +467,15 @@ void RemoteClient::Frame() {
 }
 
 void RemoteClient::SmoothCopies() {
-  const double now = RealSeconds();
-  for (auto it = glides_.begin(); it != glides_.end();) {
+  const auto shown = static_cast<int32_t>(static_cast<uint32_t>(ServerTimeMs()) - static_cast<uint32_t>(kRenderDelayMs));
+  for (auto it = poses_.begin(); it != poses_.end();) {
     auto object = objects_.find(it->first);
     if (object == objects_.end() || !object->second) {
-      it = glides_.erase(it);
+      it = poses_.erase(it);
       continue;
     }
-    const Glide& g = it->second;
-    const float t = static_cast<float>(std::clamp((now - g.startSeconds) / kStatePeriodSeconds, 0.0, 1.0));
-    object->second->transform().SetPositionAndRotation(engine::Vector3::Lerp(g.fromPosition, g.toPosition, t),
-                                                       engine::Quaternion::Slerp(g.fromRotation, g.toRotation, t));
+    const PoseBuffer::Pose pose = it->second.At(shown);
+    object->second->transform().SetPositionAndRotation(pose.position, pose.rotation);
     ++it;
   }
 }

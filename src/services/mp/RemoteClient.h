@@ -6,10 +6,13 @@
 // Networked objects. An object created through `Instantiate` in a room gets its NetworkView's id
 // (this client's range) and owner before its callbacks run, and its copies appear on the other
 // clients the same way. The owner streams each object's state (position, rotation and the values
-// of its observed components) every kStatePeriodSeconds of real time when something changed, and
-// at least once a second; copies apply the latest sample and drop older, malformed or foreign
-// ones. A copy glides from where it stands to each new sample over one sample period (it snaps on
-// its first sample and on a jump of more than kSnapDistance, such as a respawn). Leaving the room removes every networked object here (the room's objects are the room's).
+// of its observed components) every kStatePeriodSeconds of real time when something changed (and
+// once more after it stopped), and at least once a second; copies drop older, malformed or foreign
+// samples. A copy's observed values take the latest sample at once; its pose is shown
+// kRenderDelayMs behind the server's clock, between the buffered samples around that moment
+// (PoseBuffer), so that it moves evenly whatever the samples' spacing. It snaps on its first sample
+// and on a jump of more than kSnapDistance, such as a respawn. Leaving the room removes every
+// networked object here (the room's objects are the room's).
 // A scene view is owned by the room's master.
 //
 // Remote calls go to the call's view (its object's NetworkView); on arrival they run the
@@ -27,6 +30,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "services/mp/OfflineClient.h"
+#include "services/mp/PoseBuffer.h"
 #include "services/mp/ServiceClient.h"
 #include "services/mp/StateStream.h"
 
@@ -41,6 +45,8 @@ class RemoteClient : public OfflineClient {
   static constexpr double kStatePeriodSeconds = 0.05;
   static constexpr double kStateKeepAliveSeconds = 1.0;
   static constexpr float kSnapDistance = 5.f;
+  // Copies are shown this far behind the server's clock, between the samples around that moment.
+  static constexpr int32_t kRenderDelayMs = 100;
 
   explicit RemoteClient(std::unique_ptr<ServiceClient> service);
   ~RemoteClient() override;
@@ -96,6 +102,9 @@ class RemoteClient : public OfflineClient {
     uint32_t seq = 0;
     double lastSentSeconds = -1e9;
     StateSample last;
+    // The last sample sent was a change: the next one is sent as well, so that the copies come
+    // to rest where the object stopped.
+    bool settling = false;
   };
 
   // Creates `t` with its root's NetworkView given `id` and `owner` before any callback runs;
@@ -117,14 +126,7 @@ class RemoteClient : public OfflineClient {
   std::map<int64_t, engine::Ref<engine::Object>> objects_;
   std::map<int64_t, Stream> streams_;     // this client's objects
   std::map<int64_t, uint32_t> lastSeqIn_;  // copies: the latest sequence applied
-  struct Glide {
-    engine::Vector3 fromPosition;
-    engine::Quaternion fromRotation;
-    engine::Vector3 toPosition;
-    engine::Quaternion toRotation;
-    double startSeconds = 0;
-  };
-  std::map<int64_t, Glide> glides_;  // copies: the way to their latest sample
+  std::map<int64_t, PoseBuffer> poses_;  // copies: their latest poses
   double lastStreamSeconds_ = -1e9;
   bool sceneHoldEnding_ = false;
   int64_t activatedFrame_ = 0;

@@ -74,6 +74,7 @@ void ServiceClient::Lost(DisconnectCause cause, const std::string& reason) {
 
 void ServiceClient::ClearRoom() {
   room_ = RoomState{};
+  leaving_ = false;
   objects_.clear();
   nextViewCounter_ = 0;
   if (state_ == State::InRoom) state_ = State::Ready;
@@ -307,7 +308,7 @@ void ServiceClient::Apply(Message& m) {
       return refused.Invoke(m.code, m.reason);
     default: break;
   }
-  if (!InRoom()) return;  // a room message after leaving the room
+  if (!InRoom() || leaving_) return;  // a room message of a room left or being left
   switch (m.type) {
     case MsgType::PlayerEntered: {
       PlayerInfo p{m.actor, m.nick, m.props};
@@ -411,6 +412,7 @@ void ServiceClient::JoinRandomRoom() {
 }
 
 void ServiceClient::LeaveRoom() {
+  leaving_ = InRoom();
   Message m;
   m.type = MsgType::LeaveRoom;
   Send(m);

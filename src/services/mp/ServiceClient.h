@@ -94,6 +94,7 @@ class ServiceClient {
   void CreateRoom(const std::string& name, const RoomOptions& options);
   void JoinRoom(const std::string& name);
   void JoinRandomRoom();
+  // From the request on, the room's messages (held ones included) are dropped; LeftRoom follows.
   void LeaveRoom();
   const std::string& RoomName() const { return room_.name; }
   bool RoomVisible() const { return room_.visible; }
@@ -214,6 +215,8 @@ class ServiceClient {
   double smoothedRtt_ = 0;
 
   bool paused_ = false;
+  // A LeaveRoom was sent and its LeftRoom has not come: the room's messages are dropped.
+  bool leaving_ = false;
   bool sceneHold_ = false;
   int64_t sceneHoldSinceMs_ = 0;
   std::deque<Message> held_;
