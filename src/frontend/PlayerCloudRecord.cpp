@@ -30,14 +30,29 @@ bool ReadText(const Json& j, std::optional<std::string>& out) {
   return true;
 }
 
+// An integer within [min, max]; JSON's unsigned numbers above int64 are refused, not wrapped.
+bool ReadInteger(const Json& j, int64_t min, int64_t max, int64_t& out) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(max)) return false;
+    out = static_cast<int64_t>(u);
+    return true;
+  }
+  if (!j.is_number_integer()) return false;
+  const auto v = j.get<int64_t>();
+  if (v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
 template <class Flags>
 bool ReadFlags(const Json& j, Flags& out) {
   if (!j.is_object()) return false;
   for (const auto& [key, value] : j.items()) {
     int* flag = out.Flag(key);
-    if (!flag || !value.is_number_integer()) return false;
-    const auto v = value.template get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    int64_t v = 0;
+    if (!flag || !ReadInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+      return false;
     *flag = static_cast<int>(v);
   }
   return true;
@@ -102,8 +117,8 @@ std::optional<QVPlayer> ParsePlayerRecord(std::string_view text) {
     else if (key == "playingMode")
       ok = ReadText(value, p.playingMode);
     else if (key == "lastSessionDate") {
-      ok = value.is_number_integer();
-      if (ok) p.lastSessionDate = value.get<int64_t>();
+      ok = ReadInteger(value, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                       p.lastSessionDate);
     } else if (key == "playedTime")
       ok = ReadFloat(value, p.playedTime) && p.playedTime >= 0;
     else if (key == "crystals")

@@ -51,6 +51,8 @@ TEST(PlayerCloudRecord, AMalformedRecordIsNotARecord) {
       {"characters as a list", R"({"characters":[]})"},
       {"an unknown flag", R"({"stages":{"stage9":1}})"},
       {"a flag beyond 32 bits", R"({"characters":{"aura":4294967296}})"},
+      {"a flag that wraps to -1 as 64 bits", R"({"characters":{"aura":18446744073709551615}})"},
+      {"a stamp beyond 64 bits", R"({"lastSessionDate":18446744073709551615})"},
       {"a number beyond a float", R"({"playedTime":1e300})"},
       {"negative play time", R"({"playedTime":-1})"},
       {"a huge name", "{\"username\":\"" + longName + "\"}"},
