@@ -29,6 +29,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/CloudController.h"
 
 namespace vantor {
 
@@ -65,7 +66,10 @@ void CpuVsCpu::OnFirstFrame() {
 }
 
 void CpuVsCpu::OnFrame() {
-  if (finished_) return;
+  if (finished_) {
+    QuitOnceSaved();
+    return;
+  }
   if (!fightersReady_ && !TrySetUp()) {
     if (Now() - startedAt_ > kSetUpWait) Fail("the fighters were not created");
     return;
@@ -258,6 +262,19 @@ void CpuVsCpu::Fail(const std::string& reason) {
 
 void CpuVsCpu::Finish() {
   finished_ = true;
+  finishedAt_ = std::chrono::steady_clock::now();
+  // Signed out there is nothing to wait for; signed in, the reward's save starts in this frame.
+  const CloudController* cloud = CloudController::i.get();
+  if (!cloud || !cloud->IsConnected()) QuitOnceSaved();
+}
+
+void CpuVsCpu::QuitOnceSaved() {
+  if (quitAsked_) return;
+  const CloudController* cloud = CloudController::i.get();
+  const bool saving = cloud && cloud->SavesPending();
+  if (saving && std::chrono::steady_clock::now() - finishedAt_ < std::chrono::duration<double>(kSaveWait)) return;
+  if (saving) engine::Log::Warning("CPU against CPU: the cloud save did not answer in time");
+  quitAsked_ = true;
   engine::Application::Quit();
 }
 

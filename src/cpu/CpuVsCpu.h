@@ -11,10 +11,13 @@
 // The battle runs by its own rules to its end (final fall, draw, or the clock's time-out), and the
 // component reports through a CpuBattleReport: "GO!", every fall, every raised element shield,
 // what the prisons do (closing, catching, opening, bursting), each side's attack count, the end
-// and the reward. Once the results have paid the reward the app is asked to quit. If no results
+// and the reward. Once the results have paid the reward the app is asked to quit; with a cloud
+// account signed in, only once the reward's cloud save has had its answer (at most kSaveWait real
+// seconds later), so that the crystals reach the cloud record before the process ends. If no results
 // panel follows the end within kResultsWait seconds, the end is reported without a reward and the
 // app quits as well; a battle whose fighters do not appear within kSetUpWait seconds is reported
 // as failed.
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,6 +39,7 @@ class CpuVsCpu : public engine::Component {
  public:
   static constexpr double kSetUpWait = 10.0;
   static constexpr double kResultsWait = 10.0;
+  static constexpr double kSaveWait = 10.0;
 
   // Opens the battle scene in single-player mode and adds the component, which prints to `out`
   // (none: the lines are only kept). Null when the scene does not load.
@@ -68,6 +72,8 @@ class CpuVsCpu : public engine::Component {
   void KeepPlayerDriversOff();
   void Fail(const std::string& reason);
   void Finish();
+  // Quits once no cloud save is under way, or kSaveWait real seconds after the finish.
+  void QuitOnceSaved();
   double Now() const;
   bool IsHost(const engine::Object* fighter) const;
 
@@ -88,6 +94,8 @@ class CpuVsCpu : public engine::Component {
   bool decided_ = false;
   bool finished_ = false;
   bool failed_ = false;
+  bool quitAsked_ = false;
+  std::chrono::steady_clock::time_point finishedAt_;
   double startedAt_ = 0.0;
   double goAt_ = 0.0;
   double decidedAt_ = 0.0;

@@ -7,6 +7,7 @@
 
 #include "core/GameMode.h"
 #include "core/Notifications.h"
+#include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/DataFolder.h"
@@ -14,7 +15,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/Reflection.h"
+#include "engine/scene/SceneManager.h"
 #include "frontend/CloudRules.h"
+#include "frontend/FriendCloudRecord.h"
+#include "frontend/Friends/FriendTemplate.h"
+#include "frontend/Friends/FriendsController.h"
 #include "frontend/Login/UIManager.h"
 #include "frontend/PlayerCloudRecord.h"
 #include "services/cloud/CloudClient.h"
@@ -257,9 +262,21 @@ engine::Routine CloudController::UpdatePlayedTime() {
   co_await engine::WaitForTask(write);
 }
 
+namespace {
+// Counts a save as under way for as long as its routine lives (ended or stopped).
+struct InFlight {
+  explicit InFlight(int& count) : count_(count) { ++count_; }
+  ~InFlight() { --count_; }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+  int& count_;
+};
+}  // namespace
+
 engine::Routine CloudController::SaveField(std::string key, std::function<std::string()> json) {
   CloudClient* cloud = Cloud();
   if (!cloud || !RecordReady()) co_return;
+  const InFlight inFlight(savesInFlight_);
   const uint64_t session = session_;
   auto allowed = std::make_shared<bool>(false);
   const engine::RoutineHandle check = StartRoutine(CheckSaveData(allowed));
@@ -271,7 +288,9 @@ engine::Routine CloudController::SaveField(std::string key, std::function<std::s
     engine::Log::Warning("Cloud save of " + key + " failed");
     co_return;
   }
-  if (SessionAlive(session)) StartRoutine(UpdatePlayedTime());
+  if (!SessionAlive(session)) co_return;
+  const engine::RoutineHandle playedTime = StartRoutine(UpdatePlayedTime());
+  co_await playedTime;
 }
 
 namespace {
@@ -369,6 +388,113 @@ void CloudController::LoadDataInGame(const QVPlayer& player) {
   SystemManager::i->qvPlayer = player;
   SystemManager::i->playedTime = player.playedTime;
   Notice("Welcome " + player.username.value_or(""), 5.f, "info");
+}
+
+// ---- friends -----------------------------------------------------------------------------------
+
+namespace {
+
+std::string FriendsPath(const std::string& owner, const std::string& friendID) {
+  return "qvFriends/" + owner + "/friends/" + friendID;
+}
+
+// The friends screen, when it is the active scene's.
+FriendsController* FriendsScreen() { return FriendsController::i.get(); }
+
+}  // namespace
+
+engine::Routine CloudController::SaveFriend(std::string friendID) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !RecordReady() || !IsAccountId(friendID) || friendID == SignedInId()) co_return;
+  const auto name = cloud->GetValue("users/" + friendID + "/username");
+  co_await engine::WaitForTask(name);
+  if (name->IsFaulted() || !name->result().exists) co_return;
+  const Json text = Json::parse(name->result().json, nullptr, false);
+  if (!text.is_string() || !IsUserName(text.get<std::string>())) co_return;
+  StartRoutine(SendFriendRequest(friendID, text.get<std::string>()));
+}
+
+engine::Routine CloudController::SendFriendRequest(std::string friendID, std::string friendName) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !RecordReady() || !SystemManager::i || !IsAccountId(friendID)) co_return;
+  const std::string me = SignedInId();
+  const QVFriend own{friendName, friendID, true};
+  const QVFriend request{SystemManager::i->qvPlayer.username.value_or(""), me, false};
+  const auto write = cloud->UpdateChildren(
+      {{FriendsPath(me, friendID), FriendRecordJson(own)}, {FriendsPath(friendID, me), FriendRecordJson(request)}});
+  co_await engine::WaitForTask(write);
+  if (write->IsFaulted()) {
+    engine::Log::Warning("The friend request was refused (" + std::string(services::cloud::DbErrorName(write->error())) +
+                         ")");
+    co_return;
+  }
+  if (engine::SceneManager::Get().activeSceneIndex() == SceneIndex(Scene::Friends) && FriendsScreen())
+    FriendsScreen()->FriendRequestSent();
+  else if (Notifications* n = Notifications::i.get())
+    n->OpenPopup("Request has been sent successfully");
+}
+
+engine::Routine CloudController::AcceptFriendRequest(std::string friendID) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !RecordReady() || !IsAccountId(friendID)) co_return;
+  const auto write = cloud->SetRawJson(FriendsPath(SignedInId(), friendID) + "/accepted", "true");
+  co_await engine::WaitForTask(write);
+  if (write->IsFaulted()) co_return;
+  if (engine::SceneManager::Get().activeSceneIndex() == SceneIndex(Scene::Battle)) {
+    if (Notifications* n = Notifications::i.get()) n->OpenPopup("Request has been sent and accepted");
+  } else if (FriendsController* screen = FriendsScreen()) {
+    StartRoutine(screen->InitFriendScene());
+  }
+}
+
+engine::Routine CloudController::DeleteFriendCo(std::string friendID) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected() || !IsAccountId(friendID)) {
+    if (FriendsController* screen = FriendsScreen()) screen->FailToDeleteFriend();
+    co_return;
+  }
+  const std::string me = SignedInId();
+  const auto removal = cloud->UpdateChildren({{FriendsPath(me, friendID), "null"}, {FriendsPath(friendID, me), "null"}});
+  co_await engine::WaitForTask(removal);
+  FriendsController* screen = FriendsScreen();
+  if (!screen) co_return;
+  if (removal->IsFaulted())
+    screen->FailToDeleteFriend();
+  else
+    screen->FriendDeleted();
+}
+
+engine::Routine CloudController::CheckStatus(std::string friendID, engine::Ref<FriendTemplate> friendTemplate) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected() || !IsAccountId(friendID)) co_return;
+  const auto read = cloud->GetValue(FriendsPath(friendID, SignedInId()) + "/accepted");
+  co_await engine::WaitForTask(read);
+  if (read->IsFaulted() || !read->result().exists || !friendTemplate) co_return;
+  const Json accepted = Json::parse(read->result().json, nullptr, false);
+  if (!accepted.is_boolean()) co_return;
+  if (accepted.get<bool>())
+    StartRoutine(CheckMode(friendID, friendTemplate));
+  else
+    friendTemplate->SetStatus(kPendingRequest);
+}
+
+engine::Routine CloudController::CheckMode(std::string friendID, engine::Ref<FriendTemplate> friendTemplate) {
+  CloudClient* cloud = Cloud();
+  if (!cloud || !IsConnected() || !IsAccountId(friendID)) co_return;
+  const auto stamp = cloud->GetValue("users/" + friendID + "/lastSessionDate");
+  co_await engine::WaitForTask(stamp);
+  if (stamp->IsFaulted() || !stamp->result().exists || !friendTemplate) co_return;
+  const Json ticks = Json::parse(stamp->result().json, nullptr, false);
+  if (!ticks.is_number_integer()) co_return;
+  if (!CheckIfOnline(ticks.get<int64_t>(), NowTicks())) {
+    friendTemplate->SetStatus(kOffline);
+    co_return;
+  }
+  const auto mode = cloud->GetValue("users/" + friendID + "/playingMode");
+  co_await engine::WaitForTask(mode);
+  if (mode->IsFaulted() || !mode->result().exists || !friendTemplate) co_return;
+  const Json name = Json::parse(mode->result().json, nullptr, false);
+  if (name.is_string() && GameModeFromName(name.get<std::string>())) friendTemplate->SetStatus(name.get<std::string>());
 }
 
 ENGINE_REFLECT(CloudController) {

@@ -32,6 +32,8 @@
 
 namespace vantor {
 
+class FriendTemplate;
+
 // Whether the published version (the raw JSON of "lastVersion") is newer than `own`, both read as
 // one decimal number each (so 1.9 is newer than 1.10); none when either does not parse.
 std::optional<bool> IsNewerVersion(std::string_view publishedJson, std::string_view own);
@@ -95,6 +97,28 @@ class CloudController : public engine::Component {
   // Raised after CreateData wrote and adopted a record (the account screen picks its panel).
   engine::Event<> recordCreated;
 
+  // True while a cloud save (the check, the field write and the play time after it) is under way.
+  bool SavesPending() const { return savesInFlight_ > 0; }
+
+  // ---- friends ----
+  // Each pair of entries is written or removed in one update, so a friendship is never one-sided.
+  // Reads the friend's user name, then sends the request (nothing happens when he has none).
+  engine::Routine SaveFriend(std::string friendID);
+  // Writes the player's own entry about the friend (accepted) and the request into the friend's
+  // list (the player's claimed name, not accepted); on the friends scene the screen is told, on
+  // any other the popup "Request has been sent successfully" opens.
+  engine::Routine SendFriendRequest(std::string friendID, std::string friendName);
+  // Marks the player's entry about the requester accepted; the battle scene opens a popup, any
+  // other scene reloads the friends screen's lists.
+  engine::Routine AcceptFriendRequest(std::string friendID);
+  // Removes both entries of the pair; the friends screen reports the outcome.
+  engine::Routine DeleteFriendCo(std::string friendID);
+  // The row's status: "Pending request" while the friend's entry about the player is not
+  // accepted, else "Offline" or the friend's playing mode. A failed read or an absent node leaves
+  // the row as it is, and a row removed meanwhile is left alone.
+  engine::Routine CheckStatus(std::string friendID, engine::Ref<FriendTemplate> friendTemplate);
+  engine::Routine CheckMode(std::string friendID, engine::Ref<FriendTemplate> friendTemplate);
+
   // Keeps "QVemail" and a new sign-in token for the next start.
   engine::Routine RememberSignIn(std::string email);
   // Deletes "QVemail" and the token, revoking the token.
@@ -114,6 +138,7 @@ class CloudController : public engine::Component {
   uint64_t session_ = 0;        // counts sign-in changes
   uint64_t recordSession_ = 0;  // the session whose record was loaded or created
   uint64_t stateListener_ = 0;
+  int savesInFlight_ = 0;
   engine::RoutineHandle heartbeat_;
 };
 

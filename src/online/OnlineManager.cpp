@@ -11,9 +11,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/CloudController.h"
+#include "frontend/CloudRules.h"
+#include "frontend/FriendCloudRecord.h"
 #include "frontend/SelectionController.h"
 #include "frontend/StagesManager.h"
 #include "online/ReceiverPolicy.h"
+#include "services/cloud/CloudClient.h"
 #include "services/mp/ServiceClient.h"
 
 namespace vantor {
@@ -163,7 +167,60 @@ void OnlineManager::SetGuestReady(int stage) {
   if (SelectionController::i) SelectionController::i->GoToBattle();
 }
 
-engine::Routine OnlineManager::SetOnlineCode(std::string) { co_return; }
+namespace {
+
+services::cloud::CloudClient* Cloud() { return services::cloud::Installed(); }
+bool SignedIn() { return CloudController::i && CloudController::i->IsConnected(); }
+
+}  // namespace
+
+engine::Routine OnlineManager::SetOnlineCode(std::string code) {
+  services::cloud::CloudClient* cloud = Cloud();
+  if (!cloud || !SignedIn()) co_return;
+  if (!IsOnlineCode(code)) {
+    engine::Log::Warning("Not publishing a malformed online code");
+    co_return;
+  }
+  const auto write = cloud->SetRawJson("users/" + CloudController::i->SignedInId() + "/onlineCode",
+                                       services::cloud::Json(code).dump());
+  co_await engine::WaitForTask(write);
+  if (!write->IsFaulted()) engine::Log::Info("Setting online code in database = " + code);
+}
+
+engine::Routine OnlineManager::CheckIfHaveFriend(std::string friendID) {
+  services::cloud::CloudClient* cloud = Cloud();
+  if (!cloud || !SignedIn() || !IsAccountId(friendID)) co_return;
+  const auto read = cloud->GetValue("qvFriends/" + CloudController::i->SignedInId() + "/friends/" + friendID);
+  co_await engine::WaitForTask(read);
+  if (read->IsFaulted() || !CloudController::i) co_return;
+  if (!read->result().exists) {
+    StartRoutine(CloudController::i->SaveFriend(friendID));
+    co_return;
+  }
+  const std::optional<QVFriend> entry = ParseFriendRecord(read->result().json);
+  if (!entry) co_return;
+  if (entry->accepted) {
+    if (Notifications* n = Notifications::i.get())
+      n->OpenPopup("This player is already your friend, or the request cannot be made");
+  } else {
+    StartRoutine(CloudController::i->AcceptFriendRequest(friendID));
+  }
+}
+
+engine::Routine OnlineManager::CheckIfAlreadyFriends(std::string friendID) {
+  services::cloud::CloudClient* cloud = Cloud();
+  if (!cloud || !SignedIn() || !IsAccountId(friendID)) co_return;
+  const auto read = cloud->GetValue("qvFriends/" + CloudController::i->SignedInId() + "/friends/" + friendID);
+  co_await engine::WaitForTask(read);
+  if (read->IsFaulted()) co_return;
+  if (!read->result().exists) {
+    alreadyFriends = false;
+    co_return;
+  }
+  const std::optional<QVFriend> entry = ParseFriendRecord(read->result().json);
+  if (entry && entry->accepted) alreadyFriends = true;
+  engine::Log::Info("1 " + std::string(alreadyFriends ? "True" : "False"));
+}
 
 void OnlineManager::CleanConnection() {
   // Offline there is nothing to disconnect, and the start menu runs this every time it opens.

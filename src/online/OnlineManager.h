@@ -75,7 +75,16 @@ class OnlineManager : public engine::Component {
   // --- online code and connection ---
   // The current room's name, "-" and the region without "/*" (room 4711 in eu/* is "4711-eu").
   std::string GetOnlineCode() const;
+  // Publishes the code under the signed-in account's "onlineCode", so that friends can watch.
   engine::Routine SetOnlineCode(std::string code);
+
+  // --- friends (the opponent's account id) ---
+  // An accepted friend gets the popup "This player is already your friend, or the request cannot
+  // be made"; a request he sent is accepted; otherwise a request is sent to him.
+  engine::Routine CheckIfHaveFriend(std::string friendID);
+  // Sets `alreadyFriends` from the player's entry about him: false without one, true when it is
+  // accepted; an entry not yet accepted leaves the flag as it was.
+  engine::Routine CheckIfAlreadyFriends(std::string friendID);
   // Leaves the room when in one (kept as inactive), then disconnects when connected; logs "try
   // Disconnect" first, and does nothing at all without a connection.
   void CleanConnection();

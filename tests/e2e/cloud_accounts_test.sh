@@ -70,14 +70,25 @@ step B ASecondAccountIsRefusedTheSameName
 grep -q 'Notice (info): Welcome KIRAZZ99' "$work/restart.out" || fail "no automatic sign-in within 5 s"
 if grep -rqF "kira's long secret" "$work/A" "$store"; then fail "the password was kept somewhere"; fi
 
+# A sign-in's record load: adopted from the cloud, or kept because this device's play time is ahead.
+loaded='Notice \(info\): Welcome KIRAZZ99|LOAD FAIL - device has newer data'
+
+# A CPU battle on A (signed in by itself 3 s after start) pays crystals; the run ends once the
+# reward's cloud save has been answered, and the record file and the cloud record then agree.
+"$vantor" --headless --server "127.0.0.1:$port" --server-ca "$store/server-cert.pem" --scene 5 --seed 4 \
+  --cpu-vs-cpu --data-dir "$work/A" > "$work/battle.out" 2>&1 || fail "the CPU battle failed"
+grep -qE "$loaded" "$work/battle.out" || fail "the battle ran signed out"
+grep -qE '^cpu-vs-cpu: reward [0-9]+ crystals' "$work/battle.out" || fail "the battle paid no reward"
+step A TheBattlesCrystalsAreInTheCloudRecord
+
 # While A plays, a third data folder is refused; once A has quit and its stamp is 61 s old, admitted.
 "$vantor" "${game[@]}" --seconds 60 --data-dir "$work/A" > "$work/online.out" 2>&1 &
 game_pid=$!
 for _ in $(seq 1 200); do
-  grep -q 'Notice (info): Welcome KIRAZZ99' "$work/online.out" && break
+  grep -qE "$loaded" "$work/online.out" && break
   sleep 0.05
 done
-grep -q 'Notice (info): Welcome KIRAZZ99' "$work/online.out" || fail "A did not sign in by itself"
+grep -qE "$loaded" "$work/online.out" || fail "A did not sign in by itself"
 sleep 0.5
 step C SignInElsewhereIsRefused
 kill "$game_pid"

@@ -16,6 +16,7 @@
 #include "engine/net/AllowList.h"
 #include "frontend/AccountScreens.h"
 #include "frontend/CloudController.h"
+#include "frontend/PlayerCloudRecord.h"
 #include "services/cloud/CloudClient.h"
 #include "services/cloud/Console.h"
 #include "services/mp/TlsTransport.h"
@@ -126,6 +127,25 @@ TEST_F(CloudAccountsE2E, ASecondAccountIsRefusedTheSameName) {
   ASSERT_TRUE(Until([&] { return !Warning().empty(); }));
   EXPECT_EQ(Warning(), "Username Taken");
   EXPECT_TRUE(Shown("UserData"));
+}
+
+// After `vantor --cpu-vs-cpu` on this data folder: the crystals the record file holds are the cloud's.
+TEST_F(CloudAccountsE2E, TheBattlesCrystalsAreInTheCloudRecord) {
+  const PlayerRecordLoadResult file = LoadPlayerData(engine::DataFolder::Path() / "player.save");
+  ASSERT_EQ(file.status, PlayerRecordLoadResult::Loaded) << file.error;
+  EXPECT_GT(file.player.crystals, 0.f);
+  const auto uid = engine::ReadWholeFile(engine::DataFolder::Path() / "uid");
+  ASSERT_TRUE(uid);
+  std::istringstream in;
+  std::ostringstream out, err;
+  ASSERT_EQ(services::cloud::RunConsole("/nonexistent", {"--data-dir", store_.string(), "get", "users/" + *uid}, in,
+                                        out, err),
+            0)
+      << err.str();
+  const std::optional<QVPlayer> cloud = ParsePlayerRecord(out.str());
+  ASSERT_TRUE(cloud) << out.str();
+  EXPECT_EQ(cloud->crystals, file.player.crystals);
+  EXPECT_GT(cloud->playedTime, 0.f);
 }
 
 TEST_F(CloudAccountsE2E, SignInElsewhereIsRefused) {
