@@ -305,7 +305,7 @@ TEST_F(FriendsTest, SignedOutTheScreenStaysEmptyAndLeadsToTheAccountScene) {
   Search("REN");
   StepFor(0.5);
   EXPECT_EQ(Alert(), "Searching for REN...");  // no call is made without an account
-  Click("Friends/SignIn");
+  Click("Friends/Account");
   EXPECT_TRUE(StepUntil([&] { return activeScene() == 7; }, 5.0));
 }
 
