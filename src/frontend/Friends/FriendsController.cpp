@@ -133,46 +133,41 @@ void FriendsController::FocusOn(engine::Object* row) {
   if (engine::ui::EventSystem* events = engine::ui::EventSystem::Current(runtime())) events->SetSelected(row);
 }
 
+// Rebuilds the panel's rows from `entries` (each row named and keyed by its entry); the first
+// new row takes the UI focus and is returned (none when there are no entries).
+template <class Row>
+Row* FriendsController::Rebuild(const engine::Ref<engine::Object>& panel, const engine::TemplateRef& rowTemplate,
+                                const std::vector<QVFriend>& entries) {
+  ClearRows(panel);
+  engine::ui::ScrollList* list = ListOf(panel);
+  if (!list || !rowTemplate) return nullptr;
+  Row* first = nullptr;
+  for (const QVFriend& entry : entries) {
+    engine::Object* object = list->AddRow(rowTemplate);
+    Row* row = object ? object->GetComponent<Row>() : nullptr;
+    if (!row) continue;
+    row->SetName(entry.username);
+    row->friendID = entry.friendID;
+    if (!first) {
+      first = row;
+      FocusOn(object);
+    }
+  }
+  PlaceRows(panel);
+  return first;
+}
+
 engine::Routine FriendsController::FillRequestList() {
   const engine::RoutineHandle load = StartRoutine(SearchFriendsDatabase());
   co_await load;
-  ClearRows(friendReqsPanel);
-  friendReqSelected = nullptr;
-  engine::ui::ScrollList* list = ListOf(friendReqsPanel);
-  if (requestFriendsList.empty() || !list || !friendReqTemplate) co_return;
-  for (const QVFriend& entry : requestFriendsList) {
-    engine::Object* row = list->AddRow(friendReqTemplate);
-    FriendReqTemplate* request = row ? row->GetComponent<FriendReqTemplate>() : nullptr;
-    if (!request) continue;
-    request->SetName(entry.username);
-    request->friendID = entry.friendID;
-    if (!friendReqSelected) {
-      friendReqSelected = request;
-      FocusOn(row);
-    }
-  }
-  PlaceRows(friendReqsPanel);
+  friendReqSelected = Rebuild<FriendReqTemplate>(friendReqsPanel, friendReqTemplate, requestFriendsList);
 }
 
 engine::Routine FriendsController::FillQvFriendsList() {
   const engine::RoutineHandle load = StartRoutine(SearchFriendsDatabase());
   co_await load;
-  ClearRows(qvFriendPanel);
-  friendSelected = nullptr;
-  engine::ui::ScrollList* list = ListOf(qvFriendPanel);
-  if (qvFriendsList.empty() || !list || !qvFriendTemplate) co_return;
-  for (const QVFriend& entry : qvFriendsList) {
-    engine::Object* row = list->AddRow(qvFriendTemplate);
-    FriendTemplate* friendRow = row ? row->GetComponent<FriendTemplate>() : nullptr;
-    if (!friendRow) continue;
-    friendRow->SetName(entry.username);
-    friendRow->friendID = entry.friendID;
-    if (!friendSelected) {
-      friendSelected = friendRow;
-      FocusOn(row);
-    }
-  }
-  PlaceRows(qvFriendPanel);
+  friendSelected = Rebuild<FriendTemplate>(qvFriendPanel, qvFriendTemplate, qvFriendsList);
+  if (!friendSelected) co_return;
   OnFriendSelected();
   StartRoutine(OrderFriendListCo());
 }

@@ -109,6 +109,9 @@ class FriendsController : public engine::Component {
   void Say(const std::string& text, const engine::Color& color);
   void ClearRows(const engine::Ref<engine::Object>& panel);
   void FocusOn(engine::Object* row);
+  template <class Row>
+  Row* Rebuild(const engine::Ref<engine::Object>& panel, const engine::TemplateRef& rowTemplate,
+               const std::vector<QVFriend>& entries);
   uint64_t ordering_ = 0;  // the running regrouping's number; a new one ends the older
 };
 
