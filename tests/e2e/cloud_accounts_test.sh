@@ -98,7 +98,22 @@ stamp=$((621355968000000000 + $(date +%s%N) / 100 - 610000000))
 console set "users/$uid/lastSessionDate" "$stamp" > /dev/null || fail "the stamp could not be backdated"
 step C SignInElsewhereIsAdmittedOnceTheOtherIsOffline
 
-# Signing out on A forgets the token and revokes it (C's stamp aged first, so A may sign in).
+# Friends (C's stamp aged first, so A may sign in): B claims REN; A finds "ren" and sends a
+# request, its row pending; B accepts on the requests tab and sees where A was; A sees B and
+# deletes B, and both entries are gone.
+stamp=$((621355968000000000 + $(date +%s%N) / 100 - 610000000))
+console set "users/$uid/lastSessionDate" "$stamp" > /dev/null || fail "the stamp could not be backdated"
+step B TheSecondAccountClaimsItsOwnName
+ren=$(cat "$work/B/uid")
+step A ASearchesBAndSendsARequest
+console get "qvFriends/$ren/friends/$uid" | grep -q '"accepted":false' || fail "B holds no pending request from A"
+step B BAcceptsOnTheRequestsTab
+console get "qvFriends/$ren/friends/$uid" | grep -q '"accepted":true' || fail "B's entry about A is not accepted"
+step A ASeesBAndDeletesB
+[ "$(console get "qvFriends/$uid/friends/$ren")" = null ] || fail "A's entry about B is still there"
+[ "$(console get "qvFriends/$ren/friends/$uid")" = null ] || fail "B's entry about A is still there"
+
+# Signing out on A forgets the token and revokes it (A's stamp aged first, as if long gone).
 stamp=$((621355968000000000 + $(date +%s%N) / 100 - 610000000))
 console set "users/$uid/lastSessionDate" "$stamp" > /dev/null || fail "the stamp could not be backdated"
 step A SignOutForgetsAndRevokesTheToken

@@ -15,7 +15,10 @@
 #include "engine/core/Settings.h"
 #include "engine/net/AllowList.h"
 #include "frontend/AccountScreens.h"
+#include "core/Notifications.h"
 #include "frontend/CloudController.h"
+#include "frontend/Friends/FriendTemplate.h"
+#include "frontend/Friends/FriendsController.h"
 #include "frontend/PlayerCloudRecord.h"
 #include "services/cloud/CloudClient.h"
 #include "services/cloud/Console.h"
@@ -81,6 +84,21 @@ class CloudAccountsE2E : public AccountScreens<BootFixture> {
     return services::cloud::RunConsole("/nonexistent", args, in, out, err);
   }
   bool SignedIn() { return CloudController::i->IsConnected(); }
+  // The friends scene once the automatic sign-in (3 s after start) has loaded the record.
+  void OpenFriendsSignedIn() {
+    ASSERT_TRUE(Until([&] { return CloudController::i->RecordReady(); }));
+    ASSERT_TRUE(scenes().LoadScene(8));
+    runtime.Step(kFrame);
+    ASSERT_TRUE(FriendsController::i);
+  }
+  // The first friend row's status ("<none>" without a row).
+  std::string FriendStatus() {
+    const auto rows = FriendsController::i->FriendRows();
+    return rows.empty() ? "<none>" : rows.front()->status();
+  }
+  std::string PopupText() {
+    return Notifications::i && Notifications::i->popupText ? Notifications::i->popupText->text : "<none>";
+  }
 
   fs::path store_;
   std::shared_ptr<services::mp::NetThread> net_;
@@ -162,6 +180,48 @@ TEST_F(CloudAccountsE2E, SignInElsewhereIsAdmittedOnceTheOtherIsOffline) {
   SignInOnScreen(kKira, kKiraPassword);
   ASSERT_TRUE(Until([&] { return Shown("Final"); })) << Warning();
   EXPECT_EQ(TextOf("Account/Final/Welcome"), "Welcome KIRAZZ99");
+}
+
+// ---- friends: A and B are separate processes on their own data folders, one after the other ----
+
+TEST_F(CloudAccountsE2E, TheSecondAccountClaimsItsOwnName) {
+  SignInOnScreen(kRen, kRenPassword);
+  ASSERT_TRUE(Until([&] { return Shown("UserData"); })) << Warning();
+  Type("Account/UserData/Username", "ren");
+  Tap("Account/UserData/SaveButton");
+  ASSERT_TRUE(Until([&] { return Shown("Final"); })) << Warning();
+  EXPECT_EQ(TextOf("Account/Final/Welcome"), "Welcome REN");
+  ASSERT_TRUE(Until([&] { return fs::exists(CloudController::TokenFile()); }));
+  std::ofstream(engine::DataFolder::Path() / "uid") << client_->CurrentUser()->uid;
+}
+
+TEST_F(CloudAccountsE2E, ASearchesBAndSendsARequest) {
+  OpenFriendsSignedIn();
+  Tap("Friends/AddTab");
+  Type("Friends/AddFriend/Username", "ren");
+  Tap("Friends/AddFriend/SearchButton");
+  ASSERT_TRUE(Until([&] { return TextOf("Friends/Alert") == "Request has been sent successfully"; }))
+      << TextOf("Friends/Alert");
+  ASSERT_TRUE(Until([&] { return FriendStatus() == "Pending request"; })) << FriendStatus();
+}
+
+TEST_F(CloudAccountsE2E, BAcceptsOnTheRequestsTab) {
+  OpenFriendsSignedIn();
+  ASSERT_TRUE(Until([&] { return FriendsController::i->RequestRows().size() == 1; }));
+  EXPECT_TRUE(At("Friends/Requests")->activeSelf());
+  EXPECT_EQ(TextOf("Friends/Requests/List/FriendRequestRow(Clone)/Name"), "KIRAZZ99");
+  Tap("Friends/Requests/AcceptButton");
+  // A's heartbeat of a moment ago still counts: A's row shows where A was.
+  ASSERT_TRUE(Until([&] { return FriendStatus() == "FriendsMenu"; })) << FriendStatus();
+}
+
+TEST_F(CloudAccountsE2E, ASeesBAndDeletesB) {
+  OpenFriendsSignedIn();
+  ASSERT_TRUE(Until([&] { return FriendStatus() == "FriendsMenu"; })) << FriendStatus();
+  Tap("Friends/FriendList/DeleteButton");
+  Notifications::i->Yes();
+  ASSERT_TRUE(Until([&] { return PopupText() == "Friend Deleted succesfully"; })) << PopupText();
+  ASSERT_TRUE(Until([&] { return FriendsController::i->FriendRows().empty(); }));
 }
 
 TEST_F(CloudAccountsE2E, SignOutForgetsAndRevokesTheToken) {
