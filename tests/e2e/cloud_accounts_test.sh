@@ -99,8 +99,9 @@ console set "users/$uid/lastSessionDate" "$stamp" > /dev/null || fail "the stamp
 step C SignInElsewhereIsAdmittedOnceTheOtherIsOffline
 
 # Friends (C's stamp aged first, so A may sign in): B claims REN; A finds "ren" and sends a
-# request, its row pending; B accepts on the requests tab and sees where A was; A sees B and
-# deletes B, and both entries are gone.
+# request, its row pending; B accepts on the requests tab and sees where A was, and A where B
+# was; once B's heartbeat is a minute old A sees B offline and deletes B, both entries go, and A
+# can send a request again.
 stamp=$((621355968000000000 + $(date +%s%N) / 100 - 610000000))
 console set "users/$uid/lastSessionDate" "$stamp" > /dev/null || fail "the stamp could not be backdated"
 step B TheSecondAccountClaimsItsOwnName
@@ -109,9 +110,15 @@ step A ASearchesBAndSendsARequest
 console get "qvFriends/$ren/friends/$uid" | grep -q '"accepted":false' || fail "B holds no pending request from A"
 step B BAcceptsOnTheRequestsTab
 console get "qvFriends/$ren/friends/$uid" | grep -q '"accepted":true' || fail "B's entry about A is not accepted"
-step A ASeesBAndDeletesB
+step A ASeesWhereBWas
+stamp=$((621355968000000000 + $(date +%s%N) / 100 - 610000000))
+console set "users/$ren/lastSessionDate" "$stamp" > /dev/null || fail "B's stamp could not be backdated"
+step A ASeesBOfflineAndDeletesB
 [ "$(console get "qvFriends/$uid/friends/$ren")" = null ] || fail "A's entry about B is still there"
 [ "$(console get "qvFriends/$ren/friends/$uid")" = null ] || fail "B's entry about A is still there"
+# They can become friends again.
+step A ASearchesBAndSendsARequest
+console get "qvFriends/$ren/friends/$uid" | grep -q '"accepted":false' || fail "the second request did not reach B"
 
 # Signing out on A forgets the token and revokes it (A's stamp aged first, as if long gone).
 stamp=$((621355968000000000 + $(date +%s%N) / 100 - 610000000))

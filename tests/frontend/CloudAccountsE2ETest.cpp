@@ -215,9 +215,15 @@ TEST_F(CloudAccountsE2E, BAcceptsOnTheRequestsTab) {
   ASSERT_TRUE(Until([&] { return FriendStatus() == "FriendsMenu"; })) << FriendStatus();
 }
 
-TEST_F(CloudAccountsE2E, ASeesBAndDeletesB) {
+TEST_F(CloudAccountsE2E, ASeesWhereBWas) {
   OpenFriendsSignedIn();
   ASSERT_TRUE(Until([&] { return FriendStatus() == "FriendsMenu"; })) << FriendStatus();
+}
+
+// After B's heartbeat aged past a minute.
+TEST_F(CloudAccountsE2E, ASeesBOfflineAndDeletesB) {
+  OpenFriendsSignedIn();
+  ASSERT_TRUE(Until([&] { return FriendStatus() == "Offline"; })) << FriendStatus();
   Tap("Friends/FriendList/DeleteButton");
   Notifications::i->Yes();
   ASSERT_TRUE(Until([&] { return PopupText() == "Friend Deleted succesfully"; })) << PopupText();
