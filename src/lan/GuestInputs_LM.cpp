@@ -12,6 +12,8 @@ namespace vantor {
 
 void GuestInputs_LM::Init() {
   sendTimer = 0;
+  lastSent = {};
+  lastSentAt = -1;
   if (!localData) return;
   if (localData->isHost) {
     if (UDPConnectionManager* udp = udpConnection.get())
@@ -35,8 +37,11 @@ void GuestInputs_LM::OnFrame() {
 void GuestInputs_LM::SendGuestInputs(const InputSet& inputs) {
   if (sendTimer <= sendInterval) return;
   sendTimer = 0;
-  if (UDPConnectionManager* udp = udpConnection.get())
-    udp->SendRawData(EncodeGuestInputs({inputs.x, inputs.y, inputs.a, inputs.b, inputs.s}));
+  UDPConnectionManager* udp = udpConnection.get();
+  if (!udp) return;
+  lastSent = {inputs.x, inputs.y, inputs.a, inputs.b, inputs.s};
+  lastSentAt = engine::Time::realtimeSinceStartup();
+  udp->SendRawData(EncodeGuestInputs(lastSent));
 }
 
 void GuestInputs_LM::GetGuestInputs(const Bytes& data) {

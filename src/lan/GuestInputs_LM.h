@@ -11,6 +11,7 @@
 #include "lan/BattleListener.h"
 #include "lan/IBattleTask.h"
 #include "lan/LanCodec.h"
+#include "lan/LanMessages.h"
 
 namespace vantor {
 
@@ -25,6 +26,9 @@ class GuestInputs_LM : public engine::Component, public IBattleTask {
   engine::Ref<LocalMultiplayerData> localData;
   engine::Event<std::shared_ptr<InputSet>> OnGuestInputs;
   float sendTimer = 0;
+  // The last record sent and when (real seconds since start; negative before the first).
+  GuestInputsMessage lastSent;
+  float lastSentAt = -1;
 
   void Init() override;
   void Reset() override;

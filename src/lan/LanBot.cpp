@@ -20,6 +20,8 @@
 #include "frontend/SelectionController.h"
 #include "frontend/StagesManager.h"
 #include "lan/CreateRoomManager.h"
+#include "lan/GuestInputs_LM.h"
+#include "lan/LanMessages.h"
 #include "lan/AnimationController_LM.h"
 #include "lan/BattleTasks_LM.h"
 #include "lan/LanBattle.h"
@@ -235,8 +237,33 @@ engine::Routine LanBot::Play() {
   engine::Application::Quit();
 }
 
+void LanBot::ArmLatency() {
+  latencyArmed_ = true;
+  latencyArmedAt_ = Now();
+  latencyStart_ = -1;
+  latencyRest_ = lastGuestPosition_;
+}
+
+void LanBot::WatchLatency() {
+  if (!latencyArmed_ || latencyStart_ >= 0) return;
+  GuestInputs_LM* inputs = LanComponent<GuestInputs_LM>();
+  if (inputs && inputs->lastSentAt >= latencyArmedAt_ && inputs->lastSent.y != 0.f) latencyStart_ = inputs->lastSentAt;
+}
+
+void LanBot::OnPositions(const engine::Vector3& guest) {
+  lastGuestPosition_ = guest;
+  if (!latencyArmed_ || latencyStart_ < 0) return;
+  const float dx = guest.x - latencyRest_.x, dz = guest.z - latencyRest_.z;
+  if (dx * dx + dz * dz < 0.01f * 0.01f) return;
+  latencyArmed_ = false;
+  char text[96];
+  std::snprintf(text, sizeof text, "input to movement %.4f s", Now() - latencyStart_);
+  Report(text);
+}
+
 bool LanBot::WatchBattle() {
   if (!SceneReady(runtime(), Scene::Battle)) return false;
+  WatchLatency();
   if (BattleTasks_LM* tasks = LanComponent<BattleTasks_LM>(); tasks && tasks->linkLost()) return false;
   PlayerController_LM* fighters[2] = {LanFighterById(0), LanFighterById(1)};
   if (!fighters[0] || !fighters[1]) return true;
@@ -275,6 +302,13 @@ engine::Routine LanBot::PlayBattle(int battle) {
   // (Conditions awaited here capture only references: a temporary with a destructor in an
   // awaited expression is not safe with this compiler.)
   goSaid_ = false;
+  latencyArmed_ = false;
+  if (UDPConnectionManager* udp = LanComponent<UDPConnectionManager>(); udp && !options_.host && !positionsListening_) {
+    positionsListening_ = true;
+    udp->onRawDataReceived.AddListener(*this, [this](const Bytes& data) {
+      if (std::optional<PlayersPositionsMessage> positions = DecodePlayersPositions(data)) OnPositions(positions->guest);
+    });
+  }
   BattleSceneSingleton* registry = BattleSceneSingleton::i.get();
   if (Counter* counter = registry ? registry->counter.get() : nullptr)
     counter->onCounterFinish.AddListener(*this, [this] {
@@ -302,6 +336,7 @@ engine::Routine LanBot::PlayBattle(int battle) {
     } else {
       // Backwards off the arena, three times.
       for (int fall = 0; fall < 3 && inBattle() && !ended(); ++fall) {
+        ArmLatency();
         keys.SetAxis("Vertical", -1.f);
         co_await within(20.f, [&] { return !OwnFighter() || OwnFighter()->transform().position().y < -1.f; });
         keys.SetAxis("Vertical", 0.f);

@@ -14,13 +14,16 @@
 // 0.6 s), then the host taps play again; in the second (15 s long) the guest holds the block (K)
 // for 3 s and the clock ends it. It reports the countdown's "GO!" in host time, every change of
 // the points and of a shield, the time-out, the end, both fighters' positions and the number of
-// animations sent (host) or played (guest). A link lost in battle is reported, and the bot then
-// stays, reporting once a second, until the run ends.
+// animations sent (host) or played (guest). The guest also measures, at each of
+// its three walks, the input-to-movement time: from the first input datagram that carries the
+// push until the first positions datagram in which the host has moved it. A link lost in battle
+// is reported, and the bot then stays, reporting once a second, until the run ends.
 #include <ostream>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Runtime;
@@ -59,6 +62,11 @@ class LanBot : public engine::Component {
   void Report(const std::string& line);
   void Fail(const std::string& step);
   void ListenForOffset();
+  // The input-to-movement measure of the guest: armed before a push from rest, read each frame
+  // and at each positions datagram.
+  void ArmLatency();
+  void WatchLatency();
+  void OnPositions(const engine::Vector3& guest);
 
   Options options_;
   std::ostream* out_ = nullptr;
@@ -69,6 +77,12 @@ class LanBot : public engine::Component {
   bool shields_[2] = {false, false};
   bool lost_ = false;
   bool goSaid_ = false;
+  bool positionsListening_ = false;
+  bool latencyArmed_ = false;
+  float latencyArmedAt_ = 0;
+  float latencyStart_ = -1;
+  engine::Vector3 lastGuestPosition_;
+  engine::Vector3 latencyRest_;
 };
 
 }  // namespace vantor

@@ -12,6 +12,9 @@
 #           ends on three falls with the same points and end lines on both, the guest's positions
 #           within 0.6 of the host's and as many animations played as sent; play again; the
 #           second shows the guest's block (shield lines) and ends by the clock, alike on both;
+#           it prints (does not judge) the guest's input-to-movement times over loopback, from an
+#           input datagram sent to the positions datagram that shows the host moved the guest
+#           (goal: one 0.05 s send period plus one 1/60 s frame);
 #   vanish  the guest is killed after "GO!": the host reports the lost link within 6 s, goes back
 #           to the start menu and keeps running to the end of its run;
 #   stall   the guest is stopped (SIGSTOP) after "GO!": the host declares it lost by silence
@@ -184,4 +187,7 @@ paste <(sed -n 's/^lan: animations sent //p' "$work/h.out") <(sed -n 's/^lan: an
   awk 'NF != 2 || $1 != $2 || $1 < 1 { exit 1 }' ||
   fail "animations sent and played differ: $(grep '^lan: animations' "$work/h.out" "$work/g.out")"
 [ "$(grep -c '^lan: animations sent' "$work/h.out")" -eq 2 ] || fail "the host printed no animation count per battle"
-echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! host $(echo $gos_h) guest $(echo $gos_g))"
+latency=$(sed -n 's/^lan: input to movement \([0-9.]*\) s$/\1/p' "$work/g.out")
+[ -n "$latency" ] || fail "the guest measured no input-to-movement time"
+echo "lan battle: input to movement over loopback (s): $(echo $latency); max $(echo "$latency" | sort -g | tail -n 1); goal 0.0667 (0.05 + one frame)"
+echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! host $(echo $gos_h) guest $(echo $gos_g); input to movement $(echo $latency) s)"
