@@ -160,8 +160,8 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   cli.add_flag("--lan-battles", options.lanBattles,
                "The LAN bot plays two battles instead of quitting in the battle scene: the first to three "
                "falls, play again, the second to its time-out; it prints the countdown, points, shields, "
-               "ends, positions, animation counts and the guest's input-to-movement times, and stays on "
-               "after a lost link");
+               "ends, positions, animation and attack counts, hit points and the guest's input-to-movement "
+               "times, and stays on after a lost link");
   cli.add_option("--lan-character", options.lanCharacter, "The LAN bot's fighter (default Sora)")
       ->check(CLI::Validator([](std::string& t) { return CharactersManager::IsRosterName(t) ? "" : "not a fighter of the roster"; },
                              "FIGHTER"));

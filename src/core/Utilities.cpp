@@ -99,7 +99,7 @@ bool Utilities::AreObjetsNear(const engine::Object* firstObj, const engine::Obje
   return DistanceBtwTwoObjs(firstObj, secondObj) < limitDistance;
 }
 
-float Utilities::GetAngleDiference(const engine::Object* obj1, const engine::Object* obj2) const {
+float Utilities::GetAngleDiference(const engine::Object* obj1, const engine::Object* obj2) {
   if (!obj1 || !obj2) return 0.f;
   return engine::Vector3::SignedAngle(obj2->transform().forward(), obj1->transform().forward(),
                                       engine::Vector3::up());

@@ -45,7 +45,7 @@ class Utilities : public engine::Component {
   bool AreObjetsNear(const engine::Object* firstObj, const engine::Object* secondObj,
                      float limitDistance) const;
   // Signed angle about up from obj2's forward direction to obj1's, -180..180 (0 when one is missing).
-  float GetAngleDiference(const engine::Object* obj1, const engine::Object* obj2) const;
+  static float GetAngleDiference(const engine::Object* obj1, const engine::Object* obj2);
 
   // "In Front", "Behind", "Right" or "Left" by comparing the flat direction to the target with the
   // reference's flat forward and right directions ("Right" is the clockwise side).

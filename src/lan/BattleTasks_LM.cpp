@@ -7,9 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflection.h"
 #include "lan/AnimationController_LM.h"
+#include "lan/AttacksController_LM.h"
 #include "lan/BlockingController.h"
 #include "lan/CreateCharacters_LM.h"
 #include "lan/DamageController.h"
+#include "lan/FxController.h"
 #include "lan/GuestInputs_LM.h"
 #include "lan/LanNotice.h"
 #include "lan/LocalMultiplayerData.h"
@@ -45,6 +47,8 @@ std::vector<IBattleTask*> BattleTasks_LM::battleTasks() const {
   add(movePlayersInHost_LM.get());
   add(movePlayersInGuest_LM.get());
   add(damageController.get());
+  add(attacksController_LM.get());
+  add(fxController.get());
   add(blockingController_LM.get());
   add(special_LM.get());
   add(scoreController_LM.get());
@@ -115,6 +119,8 @@ ENGINE_REFLECT(BattleTasks_LM) {
   Field("movePlayersInHost_LM", &BattleTasks_LM::movePlayersInHost_LM);
   Field("movePlayersInGuest_LM", &BattleTasks_LM::movePlayersInGuest_LM);
   Field("damageController", &BattleTasks_LM::damageController);
+  Field("attacksController_LM", &BattleTasks_LM::attacksController_LM);
+  Field("fxController", &BattleTasks_LM::fxController);
   Field("blockingController_LM", &BattleTasks_LM::blockingController_LM);
   Field("special_LM", &BattleTasks_LM::special_LM);
   Field("scoreController_LM", &BattleTasks_LM::scoreController_LM);

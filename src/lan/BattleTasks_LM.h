@@ -29,6 +29,8 @@ class AnimationController_LM;
 class MovePlayersInHost_LM;
 class MovePlayersInGuest_LM;
 class DamageController;
+class AttacksController_LM;
+class FxController;
 class BlockingController;
 class Special_LM;
 class ScoreController_LM;
@@ -49,6 +51,8 @@ class BattleTasks_LM : public engine::Component {
   engine::Ref<MovePlayersInHost_LM> movePlayersInHost_LM;
   engine::Ref<MovePlayersInGuest_LM> movePlayersInGuest_LM;
   engine::Ref<DamageController> damageController;
+  engine::Ref<AttacksController_LM> attacksController_LM;
+  engine::Ref<FxController> fxController;
   engine::Ref<BlockingController> blockingController_LM;
   engine::Ref<Special_LM> special_LM;
   engine::Ref<ScoreController_LM> scoreController_LM;

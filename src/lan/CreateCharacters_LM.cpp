@@ -11,6 +11,7 @@
 #include "engine/core/Settings.h"
 #include "engine/physics/Body.h"
 #include "engine/reflect/Reflection.h"
+#include "lan/AttacksController_LM.h"
 #include "lan/AvatarSwapper.h"
 #include "lan/DamageController.h"
 #include "lan/ScoreController_LM.h"
@@ -57,6 +58,7 @@ void CreateCharacters_LM::SpawnCharacters() {
     record->damageController = damageController;
     record->specialController = specialController;
     record->scoreController = scoreController;
+    record->attacksController = attacksController;
     record->controlledBy = id == 0 ? PlayerType::Host : PlayerType::Guest;
     if (!data->isHost)
       if (engine::Body* body = fighter->GetComponent<engine::Body>()) {
@@ -86,6 +88,7 @@ ENGINE_REFLECT(CreateCharacters_LM) {
   Field("damageController", &CreateCharacters_LM::damageController);
   Field("specialController", &CreateCharacters_LM::specialController);
   Field("scoreController", &CreateCharacters_LM::scoreController);
+  Field("attacksController", &CreateCharacters_LM::attacksController);
 }
 
 }  // namespace vantor

@@ -19,6 +19,8 @@ class DamageController;
 class Special_LM;
 class ScoreController_LM;
 
+class AttacksController_LM;
+
 class CreateCharacters_LM : public engine::Component, public IBattleTask {
  public:
   static constexpr const char* kFighterTemplate = "VantorPrefabs/BaseCharacter";
@@ -29,6 +31,7 @@ class CreateCharacters_LM : public engine::Component, public IBattleTask {
   engine::Ref<DamageController> damageController;
   engine::Ref<Special_LM> specialController;
   engine::Ref<ScoreController_LM> scoreController;
+  engine::Ref<AttacksController_LM> attacksController;
 
   void Init() override { SpawnCharacters(); }
   void Reset() override {}

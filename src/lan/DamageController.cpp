@@ -3,18 +3,37 @@
 #include "core/BattleSceneSingleton.h"
 #include "core/StatsController.h"
 #include "engine/reflect/Reflection.h"
+#include "engine/core/Object.h"
+#include "lan/AnimationController_LM.h"
+#include "lan/HitController.h"
 #include "lan/LanBattle.h"
 #include "lan/LanMessages.h"
 #include "lan/LocalMultiplayerData.h"
 #include "lan/PlayerController_LM.h"
+#include "lan/Special_LM.h"
 #include "lan/TCPConnection.h"
 
 namespace vantor {
 
 void DamageController::Init() {
+  hitPoints_.clear();
   if (!localData || localData->isHost) return;
   if (TCPConnection* link = tcpConnection.get())
     messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnMessage(payload); });
+}
+
+void DamageController::Reset() { messages_.Remove(); }
+
+void DamageController::PlayAndSendHitAnimation(engine::Object& victim, engine::Object& attack) {
+  PlayerController_LM* record = victim.GetComponent<PlayerController_LM>();
+  HitController* hits = hitController.get();
+  if (!record || !hits) return;
+  if (!record->specialDone)
+    if (Special_LM* special = special_LM.get()) special->ChargeSpecial(kHitCharge, record->playerID);
+  const NetAnimation reaction = hits->GetHitAnimationName(attack, victim);
+  UpdateHealthUI(*record);
+  SendHp(*record);
+  if (AnimationController_LM* animations = animationController.get()) animations->PlayAndSendAnimation(reaction, &victim, 0.f);
 }
 
 void DamageController::UpdateHealthUI(const PlayerController_LM& fighter) {
@@ -30,8 +49,9 @@ void DamageController::ResetHP(PlayerController_LM& fighter) {
 }
 
 void DamageController::SendHp(const PlayerController_LM& fighter) {
-  if (TCPConnection* link = tcpConnection.get(); link && localData && localData->isHost)
-    link->SendByteMessage(EncodePlayerHp({fighter.playerID, fighter.hp}));
+  if (!localData || !localData->isHost) return;
+  hitPoints_.emplace_back(fighter.playerID, fighter.hp);
+  if (TCPConnection* link = tcpConnection.get()) link->SendByteMessage(EncodePlayerHp({fighter.playerID, fighter.hp}));
 }
 
 void DamageController::OnMessage(const Bytes& payload) {
@@ -40,6 +60,7 @@ void DamageController::OnMessage(const Bytes& payload) {
   PlayerController_LM* fighter = LanFighterById(message->playerId);
   if (!fighter) return;
   fighter->hp = message->hp;
+  hitPoints_.emplace_back(message->playerId, message->hp);
   onPlayerHPChanged.Invoke(message->playerId);
   UpdateHealthUI(*fighter);
 }
@@ -47,6 +68,9 @@ void DamageController::OnMessage(const Bytes& payload) {
 ENGINE_REFLECT(DamageController) {
   Field("tcpConnection", &DamageController::tcpConnection);
   Field("localData", &DamageController::localData);
+  Field("hitController", &DamageController::hitController);
+  Field("animationController", &DamageController::animationController);
+  Field("special_LM", &DamageController::special_LM);
 }
 
 }  // namespace vantor

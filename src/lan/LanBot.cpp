@@ -23,6 +23,8 @@
 #include "lan/GuestInputs_LM.h"
 #include "lan/LanMessages.h"
 #include "lan/AnimationController_LM.h"
+#include "lan/AttacksController_LM.h"
+#include "lan/DamageController.h"
 #include "lan/BattleTasks_LM.h"
 #include "lan/LanBattle.h"
 #include "lan/LocalMultiplayerData.h"
@@ -328,10 +330,10 @@ engine::Routine LanBot::PlayBattle(int battle) {
   auto ended = [&] { return !score || score->ended(); };
   if (battle == 1) {
     if (options_.host) {
-      // Attacks toward the guest until the battle is decided.
+      // Attacks toward the guest until the battle is decided, leaving it time to walk between hits.
       while (inBattle() && !ended()) {
         keys.TapKey(engine::KeyCode::J);
-        co_await within(0.6f, [] { return false; });
+        co_await within(kAttackPause, [] { return false; });
       }
     } else {
       // Backwards off the arena, three times.
@@ -377,6 +379,19 @@ engine::Routine LanBot::PlayBattle(int battle) {
   if (AnimationController_LM* animations = LanComponent<AnimationController_LM>()) {
     if (options_.host) Report("animations sent " + std::to_string(animations->sentCount()));
     else Report("animations played " + std::to_string(animations->playedCount()));
+  }
+  if (AttacksController_LM* attacks = LanComponent<AttacksController_LM>()) {
+    if (options_.host) Report("attacks created " + std::to_string(attacks->createdCount()));
+    else Report("attacks copied " + std::to_string(attacks->copiedCount()));
+  }
+  if (DamageController* damage = LanComponent<DamageController>()) {
+    std::string list;
+    for (const auto& [id, hp] : damage->hitPoints()) {
+      char entry[32];
+      std::snprintf(entry, sizeof entry, " %d:%.2f", id, hp);
+      list += entry;
+    }
+    Report("hit points" + list);
   }
   if (battle == 2) co_return;
   MenuController_LM* menu = LanComponent<MenuController_LM>();

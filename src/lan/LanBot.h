@@ -11,10 +11,11 @@
 //
 // With `battles` it plays two whole battles instead, with the keyboard of the battle scene: in the
 // first the guest walks backwards off the arena three times while the host attacks (J every
-// 0.6 s), then the host taps play again; in the second (15 s long) the guest holds the block (K)
-// for 3 s and the clock ends it. It reports the countdown's "GO!" in host time, every change of
-// the points and of a shield, the time-out, the end, both fighters' positions and the number of
-// animations sent (host) or played (guest). The guest also measures, at each of
+// kAttackPause seconds), then the host taps play again; in the second (15 s long) the guest holds
+// the block (K) for 3 s and the clock ends it. It reports the countdown's "GO!" in host time,
+// every change of the points and of a shield, the time-out, the end, both fighters' positions,
+// the animations sent (host) or played (guest), the attacks created (host) or copied (guest) and
+// the hit points sent (host) or received (guest), in order. The guest also measures, at each of
 // its three walks, the input-to-movement time: from the first input datagram that carries the
 // push until the first positions datagram in which the host has moved it. A link lost in battle
 // is reported, and the bot then stays, reporting once a second, until the run ends.
@@ -36,6 +37,8 @@ class LanBot : public engine::Component {
   static constexpr float kStepWait = 60.f;
   // How long the bot stays in the battle scene before it quits.
   static constexpr float kBattleStay = 2.f;
+  // The host's pause between attacks in the first battle.
+  static constexpr float kAttackPause = 2.f;
 
   struct Options {
     bool host = false;

@@ -6,7 +6,11 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Volume.h"
 #include "engine/reflect/Reflection.h"
+#include "attacks/CameraShake.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Runtime.h"
 #include "lan/AnimationController_LM.h"
+#include "lan/AttacksController_LM.h"
 #include "lan/DamageController.h"
 #include "lan/LanBattle.h"
 #include "lan/LocalMultiplayerData.h"
@@ -19,6 +23,10 @@ namespace vantor {
 namespace {
 constexpr const char* kDeathZoneTag = "DeathZone";
 constexpr const char* kFinalZoneTag = "FinalZone";
+constexpr const char* kAttackTag = "Attack";
+constexpr float kDropStep = 0.1f;
+constexpr float kDropGrowth = 0.01f;
+constexpr float kDropWait = 0.02f;
 }
 
 bool PlayerController_LM::isHost() const { return localData && localData->isHost; }
@@ -59,6 +67,17 @@ void PlayerController_LM::OnMessage(const Bytes& payload) {
 
 void PlayerController_LM::OnContactEnter(engine::Volume& other) {
   if (!isHost()) return;
+  if (other.object().CompareTag(kAttackTag)) {
+    std::erase_if(touching_, [](const auto& entry) { return !entry.first; });
+    for (auto& [attack, volumes] : touching_)
+      if (attack.get() == &other.object()) {
+        ++volumes;
+        return;
+      }
+    touching_.emplace_back(engine::Ref<engine::Object>(&other.object()), 1);
+    Hit(other.object());
+    return;
+  }
   if (other.object().CompareTag(kFinalZoneTag)) {
     // A fighter that is not put back (the battle is decided) rests at the stage's catch-all
     // volume instead of falling for ever.
@@ -80,6 +99,44 @@ void PlayerController_LM::OnContactEnter(engine::Volume& other) {
   if (PlayerController_LM* other_fighter = LanFighter(registry ? registry->GetOpponent(playerID) : nullptr))
     ++other_fighter->score;
   if (ScoreController_LM* scores = scoreController.get()) scores->UpdateScore();
+}
+
+void PlayerController_LM::OnContactExit(engine::Volume& other) {
+  for (auto it = touching_.begin(); it != touching_.end(); ++it)
+    if (it->first.get() == &other.object()) {
+      if (--it->second <= 0) touching_.erase(it);
+      return;
+    }
+}
+
+void PlayerController_LM::Hit(engine::Object& attack) {
+  if (inmune) return;
+  if (CameraShake* shake = CameraShake::i.get()) shake->Shake(CameraShake::kHitShake);
+  if (DamageController* damage = damageController.get()) damage->PlayAndSendHitAnimation(object(), attack);
+  onDamage.Invoke();
+  DropAllAttacks();
+}
+
+void PlayerController_LM::DropAllAttacks() {
+  AttacksController_LM* attacks = attacksController.get();
+  if (!attacks) return;
+  const std::string own = engine::Layers::LayerToName(object().layer);
+  for (const engine::Ref<engine::Object>& attack : attacks->attackList) {
+    if (!attack) continue;
+    const std::string layer = engine::Layers::LayerToName(attack->layer);
+    if ((layer == "PlayerAtk" && own == "Player") || (layer == "EnemyAtk" && own == "Enemy")) StartRoutine(DropAllAttacksCo(attack));
+  }
+  attacks->attackList.clear();
+}
+
+engine::Routine PlayerController_LM::DropAllAttacksCo(engine::Ref<engine::Object> attack) {
+  float step = kDropStep;
+  while (attack && !attack->destroyPending()) {
+    engine::Transform& t = attack->transform();
+    t.SetPosition(t.position() - engine::Vector3::up() * step);
+    step += kDropGrowth;
+    co_await engine::WaitSeconds(kDropWait);
+  }
 }
 
 void PlayerController_LM::Falling() {

@@ -29,6 +29,7 @@ class LocalMultiplayerData;
 class Special_LM;
 class ScoreController_LM;
 class DamageController;
+class AttacksController_LM;
 
 class PlayerController_LM : public engine::Component {
  public:
@@ -42,6 +43,7 @@ class PlayerController_LM : public engine::Component {
   engine::Ref<DamageController> damageController;
   engine::Ref<Special_LM> specialController;
   engine::Ref<ScoreController_LM> scoreController;
+  engine::Ref<AttacksController_LM> attacksController;
   bool inmune = false;
   PlayerElement playerElement = PlayerElement::Air;
   int moveSetIndex = 1;
@@ -65,6 +67,7 @@ class PlayerController_LM : public engine::Component {
 
   void OnFirstFrame() override;
   void OnContactEnter(engine::Volume& other) override;
+  void OnContactExit(engine::Volume& other) override;
 
   void Falling();
   void RestoreInmune() { inmune = false; }
@@ -74,6 +77,9 @@ class PlayerController_LM : public engine::Component {
   void ChangeSpecial() { specialIndex = specialIndex == 1 ? 2 : 1; }
   void CleanFXList();
   void SendCleanFX();
+  // After a hit (host): this fighter's own listed attacks sink out of the arena, and the list of
+  // live attacks is emptied (the other side's attacks stay in play, no longer listed).
+  void DropAllAttacks();
   // The respawn after a fall (host): full hit points, back at the fighter's start point above the
   // arena, the landing animation, the shield lowered.
   void Reset();
@@ -86,8 +92,13 @@ class PlayerController_LM : public engine::Component {
 
  private:
   void OnMessage(const Bytes& payload);
+  void Hit(engine::Object& attack);
+  engine::Routine DropAllAttacksCo(engine::Ref<engine::Object> attack);
 
   bool fallen_ = false;
+  // Attacks touching the fighter, with the number of its volumes each touches: an attack hits
+  // once on the way in, however many of the fighter's volumes it meets.
+  std::vector<std::pair<engine::Ref<engine::Object>, int>> touching_;
 };
 
 }  // namespace vantor

@@ -10,7 +10,9 @@
 #   menu    up to the battle scene;
 #   battle  two whole battles (--lan-battles): "GO!" within 0.1 s of host time on both; the first
 #           ends on three falls with the same points and end lines on both, the guest's positions
-#           within 0.6 of the host's and as many animations played as sent; play again; the
+#           within 0.6 of the host's, as many animations played as sent and as many attacks copied
+#           as created, and at least one hit with the same ordered hit points on both (no attack or
+#           effect missing on the guest, no name without a message value); play again; the
 #           second shows the guest's block (shield lines) and ends by the clock, alike on both;
 #           it prints (does not judge) the guest's input-to-movement times over loopback, from an
 #           input datagram sent to the positions datagram that shows the host moved the guest
@@ -187,7 +189,17 @@ paste <(sed -n 's/^lan: animations sent //p' "$work/h.out") <(sed -n 's/^lan: an
   awk 'NF != 2 || $1 != $2 || $1 < 1 { exit 1 }' ||
   fail "animations sent and played differ: $(grep '^lan: animations' "$work/h.out" "$work/g.out")"
 [ "$(grep -c '^lan: animations sent' "$work/h.out")" -eq 2 ] || fail "the host printed no animation count per battle"
+paste <(sed -n 's/^lan: attacks created //p' "$work/h.out") <(sed -n 's/^lan: attacks copied //p' "$work/g.out") |
+  awk 'NF != 2 || $1 != $2 { exit 1 }' ||
+  fail "attacks created and copied differ: $(grep '^lan: attacks' "$work/h.out" "$work/g.out")"
+[ "$(sed -n 's/^lan: attacks created //p' "$work/h.out" | head -n 1)" -ge 1 ] || fail "the host created no attack in battle 1"
+same '^lan: hit points'
+sed -n 's/^lan: hit points//p' "$work/h.out" | head -n 1 | tr ' ' '\n' | grep -vqE '^$|:20\.00$' ||
+  fail "no hit in battle 1: $(grep '^lan: hit points' "$work/h.out")"
+for side in h g; do
+  if grep -qE 'prefab not found|Error converting' "$work/$side.log"; then fail "$side: $(grep -E 'prefab not found|Error converting' "$work/$side.log" | head -n 3)"; fi
+done
 latency=$(sed -n 's/^lan: input to movement \([0-9.]*\) s$/\1/p' "$work/g.out")
 [ -n "$latency" ] || fail "the guest measured no input-to-movement time"
 echo "lan battle: input to movement over loopback (s): $(echo $latency); max $(echo "$latency" | sort -g | tail -n 1); goal 0.0667 (0.05 + one frame)"
-echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! host $(echo $gos_h) guest $(echo $gos_g); input to movement $(echo $latency) s)"
+echo "PASS (lan battle: $(grep '^lan: end battle' "$work/h.out" | tr '\n' ';') GO! host $(echo $gos_h) guest $(echo $gos_g); input to movement $(echo $latency) s; $(grep '^lan: hit points' "$work/h.out" | head -n 1))"

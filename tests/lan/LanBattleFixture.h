@@ -16,11 +16,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "lan/AnimationController_LM.h"
+#include "lan/AttacksController_LM.h"
 #include "lan/BattleTasks_LM.h"
 #include "lan/BlockingController.h"
 #include "lan/CreateCharacters_LM.h"
 #include "lan/DamageController.h"
+#include "lan/DestroyAtkController.h"
+#include "lan/FxController.h"
 #include "lan/GuestInputs_LM.h"
+#include "lan/HitController.h"
 #include "lan/InputAnimationController.h"
 #include "lan/LanBattle.h"
 #include "lan/LanLinkFixture.h"
@@ -58,6 +62,10 @@ class LanBattleFixture : public LanLinkFixture {
     moveHost = lan->AddComponent<MovePlayersInHost_LM>();
     moveGuest = lan->AddComponent<MovePlayersInGuest_LM>();
     damage = lan->AddComponent<DamageController>();
+    hits = lan->AddComponent<HitController>();
+    attacks = lan->AddComponent<AttacksController_LM>();
+    destroyer = lan->AddComponent<DestroyAtkController>();
+    fx = lan->AddComponent<FxController>();
     blocking = lan->AddComponent<BlockingController>();
     special = lan->AddComponent<Special_LM>();
     score = lan->AddComponent<ScoreController_LM>();
@@ -73,6 +81,8 @@ class LanBattleFixture : public LanLinkFixture {
     tasks->movePlayersInHost_LM = moveHost;
     tasks->movePlayersInGuest_LM = moveGuest;
     tasks->damageController = damage;
+    tasks->attacksController_LM = attacks;
+    tasks->fxController = fx;
     tasks->blockingController_LM = blocking;
     tasks->special_LM = special;
     tasks->scoreController_LM = score;
@@ -82,6 +92,7 @@ class LanBattleFixture : public LanLinkFixture {
     create->damageController = damage;
     create->specialController = special;
     create->scoreController = score;
+    create->attacksController = attacks;
     guestInputs->udpConnection = udp;
     guestInputs->localData = data;
     counter->tcpConnection = link;
@@ -99,6 +110,17 @@ class LanBattleFixture : public LanLinkFixture {
     moveGuest->udpConnection = udp;
     damage->tcpConnection = link;
     damage->localData = data;
+    damage->hitController = hits;
+    damage->animationController = animations;
+    damage->special_LM = special;
+    attacks->destroyAtkController = destroyer;
+    attacks->tcpConnection = link;
+    attacks->localData = data;
+    attacks->fxController = fx;
+    attacks->special_LM = special;
+    destroyer->atkController = attacks;
+    fx->tcpConnection = link;
+    fx->localData = data;
     blocking->tcpConnection = link;
     blocking->localData = data;
     special->tcpConnection = link;
@@ -129,6 +151,12 @@ class LanBattleFixture : public LanLinkFixture {
     Step();
   }
 
+  // This phone as the guest playing Amon, the raw peer as the host playing Sora.
+  void JoinAsGuestAmon() {
+    BattleSettings::SetCharacter("Amon");
+    engine::Settings::SetString(CreateCharacters_LM::kOpponentCharacter, "Sora");
+    ConnectAsGuest();
+  }
   // Both phones have reached the battle scene; the tasks start one frame later.
   void StartBattle() {
     tasks->StartGame();
@@ -193,6 +221,10 @@ class LanBattleFixture : public LanLinkFixture {
   MovePlayersInHost_LM* moveHost = nullptr;
   MovePlayersInGuest_LM* moveGuest = nullptr;
   DamageController* damage = nullptr;
+  HitController* hits = nullptr;
+  AttacksController_LM* attacks = nullptr;
+  DestroyAtkController* destroyer = nullptr;
+  FxController* fx = nullptr;
   BlockingController* blocking = nullptr;
   Special_LM* special = nullptr;
   ScoreController_LM* score = nullptr;

@@ -255,9 +255,7 @@ class LanGuestBattle : public LanBattleFixture {
  protected:
   void SetUp() override {
     LanBattleFixture::SetUp();
-    BattleSettings::SetCharacter("Amon");
-    engine::Settings::SetString(CreateCharacters_LM::kOpponentCharacter, "Sora");
-    ConnectAsGuest();
+    JoinAsGuestAmon();
   }
 };
 

@@ -10,13 +10,18 @@ machine needs no input parameters: only "Character" (the dressing, 0..7 in the L
 order), which picks the element's movement state an action returns to, and the trigger "Unblock",
 which ends a block. Movement states carry MovementStateEvents (an action or reaction has ended);
 the landing and the prison escape carry Recover_LM (the standing hit volume). The awakening and the
-element specials call StartAwakening / StartSpecial at 0.5 of their clip.
+element specials call StartAwakening / StartSpecial at 0.5 of their clip. The attack states create
+their attacks at 0.3 of their clip (build_lan_attacks.py names them), the special its attack at 0.6,
+the landing its element's landing attack; the Earth fighters' second down attack raises and closes
+the earth prison.
 
 The character models are the roster fighters' own looks: the body and the limb tree of each
 fighter's template in VantorPrefabs, renderers only, so the two stay one figure.
 """
 import json
 import os
+
+from build_lan_attacks import ATTACK_EVENTS, LAND_ATTACKS, SPECIAL_ATTACK
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.dirname(os.path.dirname(HERE))
@@ -87,14 +92,17 @@ def fighter_machine():
         states.append(action(element + "BlockHit", 0.4, to=element + "Block"))
         for attack in ["BasicAttack", "RightAttack", "LeftAttack", "DownAttack", "UpAttack"]:
             for variant in ("1", "2"):
-                states.append(action(element + attack + variant, seconds))
-        states.append(action(element + "Special", 1.5, events=[{"time": 0.5, "method": "StartSpecial"}]))
+                name = element + attack + variant
+                states.append(action(name, seconds, events=ATTACK_EVENTS.get(name)))
+        states.append(action(element + "Special", 1.5, events=[
+            {"time": 0.5, "method": "StartSpecial"},
+            {"time": 0.6, "method": "CreateAttack", "template": "VantorPrefabs/" + SPECIAL_ATTACK[element]}]))
     for hit in ["Hit0", "Hit1", "Hit2", "Hit3", "BackHit", "RightHit", "LeftHit", "RightHit2", "LeftHit2", "HitFlip"]:
         states.append(action(hit, 0.6))
     states.append(action("Freeze", 1.5))
     states.append(action("EarthPrisonFree", 1.0, hooks=[{"type": "Recover_LM"}]))
     states.append({"name": "Fall", "length": 1.0, "loop": False})
-    states.append(action("Land", 0.5, hooks=[{"type": "Recover_LM"}]))
+    states.append(action("Land", 0.5, events=[{"time": 0.1, "method": "CreateLandAtk"}], hooks=[{"type": "Recover_LM"}]))
     states.append(action("Awakening", 1.5, events=[{"time": 0.5, "method": "StartAwakening"}]))
     for name in VICTORY:
         states.append({"name": name + "Victory", "length": 2.0, "loop": True})
@@ -182,19 +190,20 @@ def charge(element):
 
 
 def base_character():
-    return {"name": "BaseCharacter", "components": [
+    return {"name": "BaseCharacter", "tag": "Player", "components": [
         {"type": "Body", "fields": {"useGravity": True, "mass": 1}},
         {"type": "CapsuleVolume", "fields": {"center": [0, 1, 0], "radius": 0.45, "height": 2}},
         {"type": "BoxVolume", "fields": {"isTrigger": True, "center": [0, 1, 0], "size": [1, 2, 1]}},
         {"type": "StateMachine", "fields": {"asset": "Lan/Fighter"}},
         {"type": "PlayerController_LM", "fields": {
-            "landFXList": ["VantorPrefabs/" + e + "Landing" for e in ELEMENTS]}},
+            "landFXList": LAND_ATTACKS}},
         {"type": "AvatarSwapper", "fields": {"animator": "", "models": ["Lan/Models/" + c for c in CHARACTERS]}},
         {"type": "ShieldManager", "fields": {"shieldList": ["Lan/Shields/" + e + "Shield" for e in ELEMENTS],
                                              "avatarSwapper": ""}},
         {"type": "AuraManager", "fields": {"auraPrefabs": ["Lan/Auras/" + e + "Aura" for e in ELEMENTS],
                                            "chargeList": ["Lan/Auras/" + e + "Charge" for e in ELEMENTS]}},
         {"type": "AnimatorEventsController", "fields": {"playerController": ""}},
+        {"type": "EarthPrisonController", "fields": {"earthPrisonPrefab": "Lan/EarthPrison_LM"}},
         {"type": "LookAt"}]}
 
 
