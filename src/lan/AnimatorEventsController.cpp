@@ -43,7 +43,8 @@ void AnimatorEventsController::CreateAttack(engine::TemplateRef attack) {
   PlayerController_LM* fighter = playerController.get();
   if (!fighter || !fighter->isHost()) return;
   if (AttacksController_LM* attacks = fighter->attacksController.get())
-    attacks->CreateAndSendAttack(attack, object().layer, fighter->playerID, transform().position(), transform().rotation());
+    attacks->CreateAndSendAttack(attack, object().layer, fighter->playerID, transform().position(),
+                                 transform().rotation());
 }
 
 void AnimatorEventsController::CreateLandAtk() {
@@ -56,12 +57,15 @@ void AnimatorEventsController::CreateSideAttack(engine::TemplateRef attack) {
   if (!fighter || !fighter->isHost() || !registry || !attack) return;
   AttacksController_LM* attacks = fighter->attacksController.get();
   const engine::Object* main = registry->MainCharacter.get();
-  engine::Object* target = main && object().layer == main->layer ? registry->Opponent.get() : registry->MainCharacter.get();
+  engine::Object* target =
+      main && object().layer == main->layer ? registry->Opponent.get() : registry->MainCharacter.get();
   if (!attacks || !target) return;
   // RightAtk places it on the target's right, any other effect on its left.
   const float side = AtkDescription::TemplateEffect(*attack) == AtkEffect::RightAtk ? 1.f : -1.f;
-  const engine::Vector3 position = target->transform().position() + target->transform().right() * (kSideDistance * side);
-  const engine::Quaternion rotation = transform().rotation() * engine::Quaternion::AngleAxis(90.f * side, engine::Vector3::up());
+  const engine::Vector3 position =
+      target->transform().position() + target->transform().right() * (kSideDistance * side);
+  const engine::Quaternion rotation =
+      transform().rotation() * engine::Quaternion::AngleAxis(90.f * side, engine::Vector3::up());
   attacks->CreateAndSendAttack(attack, object().layer, fighter->playerID, position, rotation);
 }
 
@@ -76,7 +80,8 @@ void AnimatorEventsController::CreateFX(engine::TemplateRef fx) { CreateLocal(fx
 
 void AnimatorEventsController::CreatePlayerFX(engine::TemplateRef fx) {
   engine::Object* created = CreateLocal(fx);
-  if (PlayerController_LM* fighter = playerController.get(); fighter && created) fighter->playerFXList.emplace_back(created);
+  if (PlayerController_LM* fighter = playerController.get(); fighter && created)
+    fighter->playerFXList.emplace_back(created);
 }
 
 bool AnimatorEventsController::ParsePush(const std::string& push, float& speed, float& duration) {

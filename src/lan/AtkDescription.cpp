@@ -16,7 +16,8 @@ AtkEffect AtkDescription::TemplateEffect(const engine::Template& attack) {
     auto effect = fields->find("effect");
     if (effect == fields->end() || !effect->is_number_integer()) return AtkEffect::None;
     const int value = effect->get<int>();
-    return value >= 0 && value <= static_cast<int>(AtkEffect::EarthStun) ? static_cast<AtkEffect>(value) : AtkEffect::None;
+    return value >= 0 && value <= static_cast<int>(AtkEffect::EarthStun) ? static_cast<AtkEffect>(value)
+                                                                         : AtkEffect::None;
   }
   return AtkEffect::None;
 }
@@ -28,7 +29,8 @@ void CompleteAtkDescription::OnFirstFrame() {
 }
 
 void AddToAtkManager_LM::OnFirstFrame() {
-  if (parentAtkDescription && atkDescription) atkDescription->attacksController = parentAtkDescription->attacksController;
+  if (parentAtkDescription && atkDescription)
+    atkDescription->attacksController = parentAtkDescription->attacksController;
 }
 
 ENGINE_REFLECT(AtkDescription) {

@@ -33,7 +33,9 @@ bool OnHost(const engine::Object& attack) {
   return attacks && attacks->isHost();
 }
 
-bool OnLayer(const engine::Object& object, const char* name) { return engine::Layers::LayerToName(object.layer) == name; }
+bool OnLayer(const engine::Object& object, const char* name) {
+  return engine::Layers::LayerToName(object.layer) == name;
+}
 
 }  // namespace
 
@@ -66,8 +68,10 @@ void DestroyOnCollision_LM::OnContactEnter(engine::Volume& other) {
 }
 
 void DestroyOnCollision_LM::End() {
-  if (destroyDelay > 0.f) StartRoutine(EndAfterDelay());
-  else if (DestroyAtkController* destroyer = attacksController ? attacksController->destroyAtkController.get() : nullptr)
+  if (destroyDelay > 0.f)
+    StartRoutine(EndAfterDelay());
+  else if (DestroyAtkController* destroyer =
+               attacksController ? attacksController->destroyAtkController.get() : nullptr)
     destroyer->DestroyAndSendDestroyMsg(object(), false);
 }
 
@@ -126,7 +130,8 @@ void CreateAtkByTime::CreateAttack() {
   engine::Object* owner = OnLayer(object(), "PlayerAtk") ? registry->MainCharacter.get() : registry->Opponent.get();
   PlayerController_LM* record = LanFighter(owner);
   if (!owner || !record) return;
-  attacks->CreateAndSendAttack(attackPrefab, owner->layer, record->playerID, transform().position(), transform().rotation());
+  attacks->CreateAndSendAttack(attackPrefab, owner->layer, record->playerID, transform().position(),
+                               transform().rotation());
 }
 
 void Rotate_LM::OnFrame() {

@@ -51,16 +51,21 @@ void AttacksController_LM::Reset() {
   attackList.clear();
 }
 
-int AttacksController_LM::GetAtkLayer(int parentLayer) { return LayerNamed(engine::Layers::LayerToName(parentLayer) + "Atk"); }
+int AttacksController_LM::GetAtkLayer(int parentLayer) {
+  return LayerNamed(engine::Layers::LayerToName(parentLayer) + "Atk");
+}
 
-int AttacksController_LM::GetParentLayer(int atkLayer) { return LayerNamed(WithoutAtk(engine::Layers::LayerToName(atkLayer))); }
+int AttacksController_LM::GetParentLayer(int atkLayer) {
+  return LayerNamed(WithoutAtk(engine::Layers::LayerToName(atkLayer)));
+}
 
 int AttacksController_LM::ChangeAtkLayer(int atkLayer) {
   return LayerNamed(engine::Layers::LayerToName(atkLayer) == "PlayerAtk" ? "EnemyAtk" : "PlayerAtk");
 }
 
-engine::Object* AttacksController_LM::CreateAndSendAttack(const engine::TemplateRef& attackPrefab, int playerLayer, int playerID,
-                                                          const engine::Vector3& pos, const engine::Quaternion& rot) {
+engine::Object* AttacksController_LM::CreateAndSendAttack(const engine::TemplateRef& attackPrefab, int playerLayer,
+                                                          int playerID, const engine::Vector3& pos,
+                                                          const engine::Quaternion& rot) {
   if (!isHost() || !attackPrefab) return nullptr;
   const int id = currentAttackID++;
   const int atkLayer = GetAtkLayer(playerLayer);
@@ -70,8 +75,8 @@ engine::Object* AttacksController_LM::CreateAndSendAttack(const engine::Template
   return attack;
 }
 
-engine::Object* AttacksController_LM::CreateAtk(const engine::TemplateRef& attackPrefab, int atkLayer, const engine::Vector3& pos,
-                                                const engine::Quaternion& rot, int id) {
+engine::Object* AttacksController_LM::CreateAtk(const engine::TemplateRef& attackPrefab, int atkLayer,
+                                                const engine::Vector3& pos, const engine::Quaternion& rot, int id) {
   engine::Object* attack = engine::Instantiate(attackPrefab, pos, rot);
   if (!attack) return nullptr;
   attack->layer = atkLayer;

@@ -38,7 +38,8 @@ void DestroyAtkController::DestroyAttack(engine::Object& attack) {
   const AtkDescription* description = attack.GetComponent<AtkDescription>();
   engine::Log::Info("Destroy Atk" + std::to_string(description ? description->id : 0));
   if (AttacksController_LM* attacks = atkController.get())
-    std::erase_if(attacks->attackList, [&attack](const engine::Ref<engine::Object>& e) { return !e || e.get() == &attack; });
+    std::erase_if(attacks->attackList,
+                  [&attack](const engine::Ref<engine::Object>& e) { return !e || e.get() == &attack; });
   runtime().Destroy(&attack);
 }
 

@@ -66,7 +66,8 @@ void EarthPrisonController::CloseEarthPrison() {
 }
 
 void EarthPrisonController::CloseEarthPrison2() {
-  if (EarthPrison_LM* prison = currentEarthPrison ? currentEarthPrison->GetComponent<EarthPrison_LM>() : nullptr) prison->ClosePrison();
+  if (EarthPrison_LM* prison = currentEarthPrison ? currentEarthPrison->GetComponent<EarthPrison_LM>() : nullptr)
+    prison->ClosePrison();
 }
 
 void EarthPrisonController::BreakEarthPrison() {

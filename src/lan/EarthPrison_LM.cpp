@@ -41,7 +41,8 @@ void EarthPrison_LM::ReleasePrison() {
 void EarthPrison_LM::DestroyPrison() {
   engine::Log::Info("Destroy Earth Prison 2");
   if (!captured) return;
-  if (EarthPrisonExplosion) engine::Instantiate(EarthPrisonExplosion, transform().position(), engine::Quaternion::identity());
+  if (EarthPrisonExplosion)
+    engine::Instantiate(EarthPrisonExplosion, transform().position(), engine::Quaternion::identity());
   runtime().Destroy(&object());
 }
 

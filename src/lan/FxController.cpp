@@ -20,13 +20,15 @@ void FxController::Init() {
     messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnFXReceived(payload); });
 }
 
-void FxController::CreateAndSendFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos, const engine::Quaternion& rot) {
+void FxController::CreateAndSendFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos,
+                                   const engine::Quaternion& rot) {
   if (!fxPrefab) return;
   CreateFX(fxPrefab, pos, rot);
   SendFxToGuest(fxPrefab->name(), pos, rot);
 }
 
-engine::Object* FxController::CreateFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos, const engine::Quaternion& rot) {
+engine::Object* FxController::CreateFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos,
+                                       const engine::Quaternion& rot) {
   return fxPrefab ? engine::Instantiate(fxPrefab, pos, rot) : nullptr;
 }
 

@@ -28,7 +28,8 @@ class FxController : public engine::Component, public IBattleTask {
   void OnDestroyed() override { Reset(); }
 
   void CreateAndSendFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos, const engine::Quaternion& rot);
-  engine::Object* CreateFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos, const engine::Quaternion& rot);
+  engine::Object* CreateFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos,
+                           const engine::Quaternion& rot);
   void SendFxToGuest(const std::string& fxName, const engine::Vector3& pos, const engine::Quaternion& rot);
   void OnFXReceived(const Bytes& message);
 

@@ -21,8 +21,8 @@ std::optional<NetAnimation> WeakChain(const engine::Object& victim) {
   if (!machine) return std::nullopt;
   const engine::StateInfo state = machine->GetCurrentStateInfo(0);
   static const std::pair<const char*, NetAnimation> kChain[] = {
-      {"Hit1", NetAnimation::Hit0}, {"Hit0", NetAnimation::Hit1},    {"Hit2", NetAnimation::HitFlip},
-      {"Hit3", NetAnimation::Hit2}, {"Kip", NetAnimation::HitFlip},  {"Stand1", NetAnimation::Hit2},
+      {"Hit1", NetAnimation::Hit0},   {"Hit0", NetAnimation::Hit1},   {"Hit2", NetAnimation::HitFlip},
+      {"Hit3", NetAnimation::Hit2},   {"Kip", NetAnimation::HitFlip}, {"Stand1", NetAnimation::Hit2},
       {"HitFlip", NetAnimation::Hit1}};
   for (const auto& [name, reaction] : kChain)
     if (state.IsName(name)) return reaction;
@@ -58,7 +58,8 @@ NetAnimation HitController::GetHitAnimationName(engine::Object& attack, engine::
   if (wasBlocking) {
     if (!IsShieldBroken(damage, impact, angle, unblockable)) {
       record->hp -= static_cast<float>(damage) * 0.25f;
-      const std::optional<NetAnimation> blockHit = NetAnimationFromString(std::string(record->ElementName()) + "BlockHit");
+      const std::optional<NetAnimation> blockHit =
+          NetAnimationFromString(std::string(record->ElementName()) + "BlockHit");
       return blockHit.value_or(NetAnimation::Hit0);
     }
     if (ShieldManager* shield = victim.GetComponent<ShieldManager>()) shield->ShieldBreak();
@@ -76,7 +77,8 @@ NetAnimation HitController::GetHitAnimationName(engine::Object& attack, engine::
   } else if (angle > -135.f && angle < -40.f) {
     reaction = level <= 1 ? NetAnimation::LeftHit : NetAnimation::LeftHit2;
   } else {
-    static constexpr NetAnimation kLevels[] = {NetAnimation::Hit0, NetAnimation::Hit1, NetAnimation::Hit2, NetAnimation::Hit3};
+    static constexpr NetAnimation kLevels[] = {NetAnimation::Hit0, NetAnimation::Hit1, NetAnimation::Hit2,
+                                               NetAnimation::Hit3};
     reaction = kLevels[level];
     if (record->weak)
       if (std::optional<NetAnimation> chained = WeakChain(victim)) reaction = *chained;

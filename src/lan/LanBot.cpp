@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/anim/StateMachine.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -243,11 +244,19 @@ void LanBot::ArmLatency() {
   latencyArmed_ = true;
   latencyArmedAt_ = Now();
   latencyStart_ = -1;
+  latencyBusy_ = false;
   latencyRest_ = lastGuestPosition_;
 }
 
 void LanBot::WatchLatency() {
-  if (!latencyArmed_ || latencyStart_ >= 0) return;
+  if (!latencyArmed_) return;
+  // The host leaves a fighter's input aside while it plays an action or reaction on it: such a
+  // sample times the action, not the link.
+  engine::Object* own = OwnFighter();
+  engine::StateMachine* machine = own ? own->GetComponent<engine::StateMachine>() : nullptr;
+  if (!machine || !machine->GetCurrentStateInfo(0).name.ends_with("Movement") || machine->IsInTransition(0))
+    latencyBusy_ = true;
+  if (latencyStart_ >= 0) return;
   GuestInputs_LM* inputs = LanComponent<GuestInputs_LM>();
   if (inputs && inputs->lastSentAt >= latencyArmedAt_ && inputs->lastSent.y != 0.f) latencyStart_ = inputs->lastSentAt;
 }
@@ -257,7 +266,9 @@ void LanBot::OnPositions(const engine::Vector3& guest) {
   if (!latencyArmed_ || latencyStart_ < 0) return;
   const float dx = guest.x - latencyRest_.x, dz = guest.z - latencyRest_.z;
   if (dx * dx + dz * dz < 0.01f * 0.01f) return;
+  WatchLatency();
   latencyArmed_ = false;
+  if (latencyBusy_) return;
   char text[96];
   std::snprintf(text, sizeof text, "input to movement %.4f s", Now() - latencyStart_);
   Report(text);

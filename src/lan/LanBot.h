@@ -17,8 +17,9 @@
 // the animations sent (host) or played (guest), the attacks created (host) or copied (guest) and
 // the hit points sent (host) or received (guest), in order. The guest also measures, at each of
 // its three walks, the input-to-movement time: from the first input datagram that carries the
-// push until the first positions datagram in which the host has moved it. A link lost in battle
-// is reported, and the bot then stays, reporting once a second, until the run ends.
+// push until the first positions datagram in which the host has moved it (left out when its
+// fighter is then busy with a reaction: the host ignores a busy fighter's input). A link lost in
+// battle is reported, and the bot then stays, reporting once a second, until the run ends.
 #include <ostream>
 #include <string>
 
@@ -84,6 +85,7 @@ class LanBot : public engine::Component {
   bool latencyArmed_ = false;
   float latencyArmedAt_ = 0;
   float latencyStart_ = -1;
+  bool latencyBusy_ = false;
   engine::Vector3 lastGuestPosition_;
   engine::Vector3 latencyRest_;
 };

@@ -141,14 +141,19 @@ TEST_F(LanHostAttacks, ReactionsFollowImpactLevelDirectionBlockAndEffect) {
     bool blockingAfter;
   };
   const Case cases[] = {
-      {"damage 1 at 20: impact 0, Hit0, the least loss", 1, 20, 180, false, false, AtkEffect::None, NetAnimation::Hit0, 19, false},
-      {"damage 5 at 3: impact 7, Hit3, the most loss", 5, 3, 180, false, false, AtkEffect::None, NetAnimation::Hit3, 0, false},
-      {"from behind is BackHit whatever the level", 5, 3, 0, false, false, AtkEffect::None, NetAnimation::BackHit, 0, false},
+      {"damage 1 at 20: impact 0, Hit0, the least loss", 1, 20, 180, false, false, AtkEffect::None, NetAnimation::Hit0,
+       19, false},
+      {"damage 5 at 3: impact 7, Hit3, the most loss", 5, 3, 180, false, false, AtkEffect::None, NetAnimation::Hit3, 0,
+       false},
+      {"from behind is BackHit whatever the level", 5, 3, 0, false, false, AtkEffect::None, NetAnimation::BackHit, 0,
+       false},
       {"from the right at level 0", 1, 20, -90, false, false, AtkEffect::None, NetAnimation::RightHit, 19, false},
       {"from the left at level 2", 3, 20, 90, false, false, AtkEffect::None, NetAnimation::LeftHit2, 18, false},
       {"awake takes impact 2 lower", 3, 20, 180, false, true, AtkEffect::None, NetAnimation::Hit0, 19, false},
-      {"a head-on light hit is blocked for a quarter", 1, 20, 180, true, false, AtkEffect::None, NetAnimation::FireBlockHit, 19.75f, true},
-      {"the same from the side breaks the block, impact 1 lower", 1, 20, -90, true, false, AtkEffect::None, NetAnimation::RightHit, 19, false},
+      {"a head-on light hit is blocked for a quarter", 1, 20, 180, true, false, AtkEffect::None,
+       NetAnimation::FireBlockHit, 19.75f, true},
+      {"the same from the side breaks the block, impact 1 lower", 1, 20, -90, true, false, AtkEffect::None,
+       NetAnimation::RightHit, 19, false},
       {"a heavy head-on hit breaks the block", 3, 20, 180, true, false, AtkEffect::None, NetAnimation::Hit1, 19, false},
       {"Hit3 overrides", 1, 20, 0, false, false, AtkEffect::Hit3, NetAnimation::Hit3, 19, false},
       {"EarthStun overrides", 1, 20, 180, false, false, AtkEffect::EarthStun, NetAnimation::EarthPrisonFree, 19, false},
@@ -172,8 +177,9 @@ TEST_F(LanHostAttacks, WeakFightersChainByStateAndAFreezeGivesTenSecondsOfImmuni
     const char* state;
     NetAnimation reaction;
   };
-  for (const Chain& c : {Chain{"Hit1", NetAnimation::Hit0}, Chain{"Hit0", NetAnimation::Hit1}, Chain{"Hit2", NetAnimation::HitFlip},
-                         Chain{"HitFlip", NetAnimation::Hit1}, Chain{"FireMovement", NetAnimation::Hit0}}) {
+  for (const Chain& c :
+       {Chain{"Hit1", NetAnimation::Hit0}, Chain{"Hit0", NetAnimation::Hit1}, Chain{"Hit2", NetAnimation::HitFlip},
+        Chain{"HitFlip", NetAnimation::Hit1}, Chain{"FireMovement", NetAnimation::Hit0}}) {
     SCOPED_TRACE(c.state);
     PlayerController_LM& victim = Victim(20);
     victim.weak = true;
@@ -187,7 +193,8 @@ TEST_F(LanHostAttacks, WeakFightersChainByStateAndAFreezeGivesTenSecondsOfImmuni
   EXPECT_EQ(hits->GetHitAnimationName(*Attack(180, 1, AtkEffect::Freeze), *fighter(1)), NetAnimation::Hit0);
   victim.awake = true;
   victim.unfrozable = false;
-  EXPECT_NE(hits->GetHitAnimationName(*Attack(180, 3, AtkEffect::Freeze), *fighter(1)), NetAnimation::Freeze) << "awake";
+  EXPECT_NE(hits->GetHitAnimationName(*Attack(180, 3, AtkEffect::Freeze), *fighter(1)), NetAnimation::Freeze)
+      << "awake";
 }
 
 TEST_F(LanHostAttacks, OneHitSendsChargeShieldBreakHitPointsReactionAndEffectCleanInThatOrder) {
@@ -202,9 +209,9 @@ TEST_F(LanHostAttacks, OneHitSendsChargeShieldBreakHitPointsReactionAndEffectCle
   victim.OnContactEnter(*volume);
   victim.OnContactEnter(*volume);
   const std::vector<Bytes> sent = PeerDrains();
-  const std::vector<int32_t> expected = {static_cast<int32_t>(E::SpecialCharge), static_cast<int32_t>(E::ShieldBehavior),
-                                         static_cast<int32_t>(E::PlayerHp), static_cast<int32_t>(E::Animation),
-                                         static_cast<int32_t>(E::CleanPlayerFXs)};
+  const std::vector<int32_t> expected = {static_cast<int32_t>(E::SpecialCharge),
+                                         static_cast<int32_t>(E::ShieldBehavior), static_cast<int32_t>(E::PlayerHp),
+                                         static_cast<int32_t>(E::Animation), static_cast<int32_t>(E::CleanPlayerFXs)};
   EXPECT_EQ(Codes(sent), expected);
   ASSERT_EQ(sent.size(), expected.size());
   EXPECT_EQ(DecodeShieldBehavior(sent[1])->behavior, ShieldBehavior::Break);
@@ -302,7 +309,8 @@ TEST_F(LanGuestAttacks, CopiesMirrorTheLayerKeepTheBitsAndGoOnlyByTheirId) {
   Deliver(EncodeAttack({AtkName::BasicFireAtk, 2, kAt, {0, 0, 0, 0}, 11, 0}));
   EXPECT_EQ(attacks->copiedCount(), 3);
   // The guest makes no attacks of its own.
-  EXPECT_EQ(attacks->CreateAndSendAttack(engine::Assets::LoadTemplate("VantorPrefabs/BasicFireAtk"), 9, 1, kAt, kTurn), nullptr);
+  EXPECT_EQ(attacks->CreateAndSendAttack(engine::Assets::LoadTemplate("VantorPrefabs/BasicFireAtk"), 9, 1, kAt, kTurn),
+            nullptr);
   EXPECT_EQ(attacks->currentAttackID, 0);
 
   engine::Ref<engine::Object> first = attacks->attackList[0], second = attacks->attackList[1];
