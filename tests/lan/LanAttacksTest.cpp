@@ -9,7 +9,9 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/physics/Volume.h"
+#include "lan/AnimatorEventsController.h"
 #include "lan/AtkDescription.h"
+#include "lan/AttackComponents_LM.h"
 #include "lan/EarthPrisonController.h"
 #include "lan/EarthPrison_LM.h"
 #include "lan/LanBattleFixture.h"
@@ -227,6 +229,82 @@ TEST_F(LanHostAttacks, OneHitSendsChargeShieldBreakHitPointsReactionAndEffectCle
   victim.OnContactEnter(*volume);
   EXPECT_TRUE(PeerDrains(50).empty());
   EXPECT_FLOAT_EQ(victim.hp, 19.f);
+}
+
+TEST_F(LanHostAttacks, PushesStopShortOfTheOpponentSideAttacksLandBesideItAndSecondAttacksFollow) {
+  AnimatorEventsController* events = fighter(0)->GetComponent<AnimatorEventsController>();
+  fighter(0)->transform().SetPosition({0, 0, 0});
+  fighter(1)->transform().SetPosition({0, 0, 2.5f});
+  Step();  // the fighters face each other
+  events->GoVertical("5,0.5");
+  for (int i = 0; i < 40; ++i) Step();
+  EXPECT_EQ(fighter(0)->transform().position(), engine::Vector3(0, 0, 0)) << "a forward push within 3 of the opponent";
+  events->GoVertical("-5,0.5");
+  for (int i = 0; i < 40; ++i) Step();
+  EXPECT_NEAR(fighter(0)->transform().position().z, -1.25f, 0.1f);
+  float speed = 0, duration = 0;
+  EXPECT_TRUE(AnimatorEventsController::ParsePush("-6,0.25", speed, duration));
+  EXPECT_FLOAT_EQ(speed, -6.f);
+  EXPECT_FLOAT_EQ(duration, 0.25f);
+  for (const char* text : {"5", "a,b", "5,", ""})
+    EXPECT_FALSE(AnimatorEventsController::ParsePush(text, speed, duration)) << text;
+
+  // RightAtk lands on the target's right, turned to the caster's right; any other effect on its left.
+  struct Side {
+    const char* attack;
+    float side;
+  };
+  for (const Side& c : {Side{"RightAirAtk", 1}, Side{"LeftAirAtk", -1}, Side{"BasicAirAtk", -1}}) {
+    SCOPED_TRACE(c.attack);
+    events->CreateSideAttack(Template(c.attack));
+    engine::Object* attack = attacks->attackList.back().get();
+    const engine::Transform& target = fighter(1)->transform();
+    EXPECT_LT(
+        engine::Vector3::Distance(attack->transform().position(), target.position() + target.right() * (4.f * c.side)),
+        1e-4f);
+    EXPECT_LT(engine::Vector3::Distance(attack->transform().forward(), fighter(0)->transform().right() * c.side),
+              1e-4f);
+    EXPECT_EQ(attack->layer, 11);
+  }
+
+  // A guest-fighter attack's second attack is the guest fighter's too, with the next id.
+  // (The side attacks' hits on the guest's fighter empty the list meanwhile.)
+  attacks->Reset();
+  const int before = attacks->createdCount();
+  PeerDrains(50);
+  attacks->CreateAndSendAttack(Template("UpWaterAtk2a"), fighter(1)->layer, 1, {40, 0, 40}, kTurn);
+  ASSERT_TRUE(StepFrames(60, [&] { return attacks->createdCount() == before + 2; }));
+  engine::Object* second = attacks->attackList.back().get();
+  EXPECT_EQ(second->name, "UpWaterAtk2b(Clone)");
+  EXPECT_EQ(second->layer, 10);
+  EXPECT_EQ(second->GetComponent<AtkDescription>()->id, 1);
+  std::vector<AttackMessage> sent;
+  for (const Bytes& p : PeerDrains())
+    if (std::optional<AttackMessage> m = DecodeAttack(p)) sent.push_back(*m);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].attack, AtkName::UpWaterAtk2b);
+  EXPECT_EQ(sent[1].owner, 1);
+}
+
+TEST_F(LanHostAttacks, OpposingAttacksWearAnAttacksHpDown) {
+  struct Case {
+    int damage, contactsToEnd;
+  };
+  for (const Case& c : {Case{1, 3}, Case{5, 1}}) {
+    SCOPED_TRACE(c.damage);
+    engine::Ref<engine::Object> attack(attacks->CreateAndSendAttack(Template("LandEarthAtk"), 9, 0, {0, 20, 0}, kTurn));
+    ASSERT_EQ(attack->GetComponent<AtkDescription>()->hp, 3);
+    Step();
+    engine::Object* opposing = Attack(0, c.damage);
+    opposing->tag = "Attack";
+    auto* volume = opposing->AddComponent<engine::BoxVolume>();
+    for (int contact = 1; contact <= c.contactsToEnd; ++contact) {
+      ASSERT_TRUE(attack);
+      attack->GetComponent<DestroyOnCollision_LM>()->OnContactEnter(*volume);
+      Step();
+    }
+    EXPECT_FALSE(attack);
+  }
 }
 
 TEST_F(LanHostAttacks, ThePrisonCatchesOnContactAndBurstsWhenTheCaughtFighterIsHurt) {
