@@ -247,6 +247,20 @@ TEST_F(FriendsTest, EachRowShowsPendingOfflineOrTheFriendsMode) {
   }
 }
 
+TEST_F(FriendsTest, APausedPlayerStaysOnlineForFriends) {
+  Befriend(a, b, "REN", true);
+  Befriend(b, a, "KIRAZZ99", true);
+  SignInA();
+  CloudController::i->StartUpdateCorroutines();
+  const auto stamp = [&] { return cloud.Get("users/" + a + "/lastSessionDate"); };
+  ASSERT_TRUE(Answered([&] { return stamp() != "0"; }));
+  const std::string before = stamp();
+  runtime.SetTimeScale(0.f);  // a paused battle
+  StepFor(CloudController::kHeartbeatSeconds + 1);
+  EXPECT_TRUE(Answered([&] { return stamp() != before; })) << "the heartbeat waits in real seconds";
+  runtime.SetTimeScale(1.f);
+}
+
 TEST_F(FriendsTest, AnAnswerForARemovedRowIsDropped) {
   Befriend(a, b, "REN", true);
   Befriend(b, a, "KIRAZZ99", false);
