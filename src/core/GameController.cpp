@@ -157,6 +157,7 @@ void GameController::CreateCharacters_LM() {
           if (auto first = mp::Active().PlayerAt(0)) mp::Active().SendToPlayer(*RCPManager::i, *first, "Player2Ready");
       } else if (OnlineManager::i->IsSpectator()) {
         if (WaitingMsgText) WaitingMsgText->text = "Spectator Mode";
+        engine::Log::Info("online: Spectator Mode");
         StartRoutine(ConfigSpectator());
       }
     }
@@ -514,6 +515,7 @@ void GameController::OnlineRestart() {
   // Both the hand-shake and the restart count-down may ask for it: once per battle.
   if (restartRequested) return;
   restartRequested = true;
+  engine::Log::Info("online: OnlineRestart");
   OnlineManager* online = OnlineManager::i.get();
   if (online && online->IsPlayer1()) mp::Active().SetLocalPlayerProperty("Loading", 1);
   if (online && mp::Active().IsMasterClient()) mp::Active().DestroyAll();

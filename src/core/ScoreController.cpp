@@ -394,6 +394,7 @@ void ScoreController::finishMenu() {
   if (GameController::i && GameController::i->SpecialButton) GameController::i->SpecialButton->SetActive(false);
   if (GameController::OnlineBattle()) {
     if (s && s->finishMenu) s->finishMenu->SetActive(true);
+    engine::Log::Info("online: finish menu");
     return;
   }
   if (ResultsController::resultsController)

@@ -36,6 +36,8 @@ constexpr std::array kRules{
     Row{"ReciveMSG", CallSenderRule::AnyMember}, Row{"ShowTypingAlert", CallSenderRule::AnyMember},
     Row{"HideTypingAlert", CallSenderRule::AnyMember}, Row{"ShowAlert", CallSenderRule::AnyMember},
     Row{"RemoveAlert", CallSenderRule::AnyMember},
+    // The rematch hand-shake of the finish menu: the other fighter.
+    Row{"OpponentReadyRematch", CallSenderRule::OtherPlayer}, Row{"SpectatorLoading", CallSenderRule::OtherPlayer},
     Row{"SlowGame", CallSenderRule::Master}, Row{"CorrectPosition", CallSenderRule::Master},
     Row{"DisconnectOtherPlayer", CallSenderRule::Nobody},
     // A fighter's mirror calls: only the client that plays it.
@@ -55,6 +57,7 @@ std::string_view RuleName(CallSenderRule rule) {
     case CallSenderRule::Player1: return "player 1";
     case CallSenderRule::Player2: return "player 2";
     case CallSenderRule::APlayer: return "a player";
+    case CallSenderRule::OtherPlayer: return "the other player";
     case CallSenderRule::Master: return "the master client";
     case CallSenderRule::ViewOwner: return "the object's owner";
     case CallSenderRule::AnyMember: return "a member of the room";
@@ -94,6 +97,11 @@ bool AcceptRemoteCall(const services::mp::Player& sender, const engine::Object& 
     case CallSenderRule::Player1: accepted = place == 1; break;
     case CallSenderRule::Player2: accepted = place == 2; break;
     case CallSenderRule::APlayer: accepted = place == 1 || place == 2; break;
+    case CallSenderRule::OtherPlayer: {
+      const auto me = client.LocalPlayer();
+      accepted = (place == 1 || place == 2) && (!me || me->actorNumber != sender.actorNumber);
+      break;
+    }
     case CallSenderRule::AnyMember: accepted = Listed(client, sender); break;
     case CallSenderRule::Master: {
       const services::mp::ServiceClient* service = services::mp::Active().Service();

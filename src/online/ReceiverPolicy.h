@@ -10,7 +10,8 @@
 
 namespace vantor {
 
-enum class CallSenderRule { Player1, Player2, APlayer, Master, ViewOwner, AnyMember, Nobody };
+// OtherPlayer: one of the two players, never the receiver itself.
+enum class CallSenderRule { Player1, Player2, APlayer, OtherPlayer, Master, ViewOwner, AnyMember, Nobody };
 
 // The rule of a method name (calls that no table row names belong to the players).
 CallSenderRule SenderRuleOf(std::string_view method);

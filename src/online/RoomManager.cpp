@@ -279,7 +279,6 @@ void VantorRoom::OnJoined() {
 }
 
 void VantorRoom::StartAsSpectator() {
-  if (services::mp::ServiceClient* service = Service()) service->ResumeDispatch();
   if (roomManager) SetText(roomManager->connectionText, "Joining Battle as Spectator...");
   Toast("Loading...", 20.f, "info");
   if (SystemManager::i) SystemManager::i->ChangePlayingMode(static_cast<int>(GameMode::Spectator));
@@ -287,7 +286,10 @@ void VantorRoom::StartAsSpectator() {
   if (auto first = services::mp::Active().PlayerAt(0))
     if (auto scene = services::mp::Active().PlayerProperty(*first, "Scene"))
       if (const int* value = std::get_if<int>(&*scene)) firstScene = *value;
+  // The accepted scene change holds the room's messages from here, so the fighters and calls
+  // that waited for the answer reach the battle scene, not this one.
   FadeTo(firstScene == SceneIndex(Scene::Battle) ? Scene::Battle : Scene::Spectator);
+  if (services::mp::ServiceClient* service = Service()) service->ResumeDispatch();
 }
 
 void VantorRoom::DeclineSpectating() {

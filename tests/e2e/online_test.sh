@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end online play on loopback: one `vantor-server --port 0` and two or more headless
 # `vantor` clients, each played by its own scripted steps (--drive) through the menus.
-#   online_test.sh <vantor> <vantor-server> quick|battle|code
+#   online_test.sh <vantor> <vantor-server> SCENARIO (one of the names below)
 #  quick: A quick-matches into an empty lobby (creating a room), B quick-matches into A's room;
 #         both reach selection and press start (B first sets a 20 s battle), both load the battle,
 #         each handles "StartBattle" once and sees both fighters, the two "GO!" server times are
@@ -11,6 +11,24 @@
 #         copied on the other, the same ones, and each is removed on both.
 #  code:  A creates a private room; B joins it by its four digits and both reach selection; C's
 #         wrong code is refused; D's join of the full room (two players at most) is refused.
+#  The scenarios below start with A creating a private room and B joining it by code for a 20 s
+#  battle the computer plays on both sides; watchers join by the same code.
+#  spectator: C joins the running battle and enters it at once; D joins during selection, waits in
+#         the waiting room and enters the battle once player 1 is in it; neither sees a countdown,
+#         both see both fighters and end with the players' points.
+#  chat:  B's line reaches A and the watcher C under B's place; C's 5 000 typed characters arrive
+#         bounded; markup arrives as text; a line after the end opens B's chat; nobody sees its
+#         own typing hint.
+#  rematch, rematch_none: after "Time's Up!" A invites and B accepts (or nobody presses and the
+#         restart countdown runs out): A and B run the restart once and reach selection, the
+#         watcher C reaches the waiting room; a second battle starts and C enters it. (Two
+#         invitations that cross on the way cannot be timed across processes; the game tests
+#         cover them.)
+#  disconnect_kill, disconnect_stop, disconnect_server: B is killed, or stopped (the server's
+#         heartbeat ends it), or the server is killed mid-battle: every remaining client reports it
+#         and reaches the start menu; the server then holds no room.
+#  four:  C and D watch from the battle's start: the panel lists four names in order, the chat
+#         reaches all four, and D quitting changes nothing for the others.
 set -u
 vantor="$1"
 server="$2"
@@ -45,17 +63,22 @@ await() {
 }
 
 mkdir -p "$work/server"
-"$server" --port 0 --regions eu,us --max-room-players 2 --data-dir "$work/server" >"$work/server.out" 2>"$work/server.log" &
+max_players=2
+[ "$scenario" = quick ] || [ "$scenario" = code ] || max_players=8
+"$server" --port 0 --regions eu,us --max-room-players "$max_players" --stats 1 --data-dir "$work/server" \
+  >"$work/server.out" 2>"$work/server.log" &
+server_pid=$!
 pids+=($!)
 await "$work/server.out" "listening on" 20
 port=$(sed -n 's/^vantor-server: listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$work/server.out")
 ca=$(sed -n 's/^vantor-server: .*certificate \(.*\) (give it.*/\1/p' "$work/server.out")
 [ -n "$port" ] && [ -n "$ca" ] || fail "the server printed no port or certificate"
 
-# Starts client $1 with drive file $1.json.
+# Starts client $1 with drive file $1.json (seed $2, extra options $3; $seconds of game time).
+seconds=150
 client() {
   mkdir -p "$work/$1"
-  "$vantor" --headless --seconds 150 --seed "$2" --data-dir "$work/$1" --server "127.0.0.1:$port" \
+  "$vantor" --headless --seconds "$seconds" --seed "$2" --data-dir "$work/$1" --server "127.0.0.1:$port" \
     --server-ca "$ca" --drive "$work/$1.json" $3 >"$work/$1.out" 2>"$work/$1.log" &
   pids+=($!)
   eval "pid_$1=$!"
@@ -70,6 +93,68 @@ finish() {
 }
 to_lobby='{ "scene": 1, "after": 1, "click": "StartMenu/Base/TwoPlayers" },
           { "after": 0.3, "click": "StartMenu/Multiplayer/Online" }'
+
+# A creates a private room and, once B has joined it by the code, both play a 20 s battle.
+# $1 and $2: A's and B's further steps (each a list tail starting with a comma).
+pair() {
+  cat >"$work/a.json" <<JSON
+{ "steps": [ $to_lobby,
+  { "scene": 2, "after": 1, "click": "Lobby/CreatePrivate" },
+  { "scene": 4, "after": ${select_wait:-2}, "click": "Selection/Start" }$1 ] }
+JSON
+  client a 1 --online-autoplay
+  await "$work/a.log" "online: joined room" 30
+  code=$(sed -n 's/.*online: private code \([0-9]*\)-eu$/\1/p' "$work/a.log" | head -1)
+  [ -n "$code" ] || fail "A printed no private code"
+  cat >"$work/b.json" <<JSON
+{ "steps": [ $to_lobby,
+  { "scene": 2, "after": 1, "type": { "path": "Lobby/Join/Code", "text": "$code" } },
+  { "click": "Lobby/Join/JoinButton" },
+  { "scene": 4, "after": 1, "setting": { "key": "Timer", "value": 20 } },
+  { "after": 0.5, "click": "Selection/Start" }$2 ] }
+JSON
+  client b 2 --online-autoplay
+}
+# Watcher $1 (seed $2) joins the room by its code and answers Yes; then its steps $3.
+watcher() {
+  cat >"$work/$1.json" <<JSON
+{ "steps": [ $to_lobby,
+  { "scene": 2, "after": 1, "type": { "path": "Lobby/Join/Code", "text": "$code" } },
+  { "click": "Lobby/Join/JoinButton" },
+  { "log": "as spectator", "timeout": 30, "after": 0.5, "click": "Notifications/Popup/Yes" }$3 ] }
+JSON
+  client "$1" "$2" ""
+}
+# The points of the last "online: end" line of client $1.
+points() { grep "online: end" "$work/$1.log" | tail -1 | sed 's/.*online: end, points \([0-9]*-[0-9]*\),.*/\1/'; }
+# Every client of $@ ended the (last) battle with the same points as A.
+same_points() {
+  local pa
+  pa=$(points a)
+  [ -n "$pa" ] || fail "A has no end line"
+  for c in "$@"; do [ "$(points "$c")" = "$pa" ] || fail "$c ended with '$(points "$c")', A with '$pa'"; done
+}
+# Client $1 watched and saw both fighters; with $2 = late, it came into a running battle and saw
+# no countdown (a watcher already there when the battle starts counts down with the players).
+watched() {
+  grep -q "online: Spectator Mode" "$work/$1.log" || fail "$1 is not in spectator mode"
+  grep -q "^\[info\] Host side: " "$work/$1.log" || fail "$1 has no host fighter"
+  grep -q "^\[info\] Guest side: " "$work/$1.log" || fail "$1 has no guest fighter"
+  [ "${2:-}" != late ] || ! grep -q "online: GO" "$work/$1.log" || fail "$1 saw a countdown"
+}
+# The server's latest statistics line names no room.
+no_rooms() {
+  local end=$((SECONDS + 5))
+  until tail -n 1 "$work/server.out" | grep -q ": 0 rooms,"; do
+    [ "$SECONDS" -lt "$end" ] || fail "the server still holds a room: $(tail -n 1 "$work/server.out")"
+    sleep 0.5
+  done
+}
+# Steps that wait for log text $1, then $3 seconds, and send the chat line $2.
+chat_send() {
+  echo ", { \"log\": \"$1\", \"timeout\": 90, \"after\": ${3:-0}, \"type\": { \"path\": \"OnlineChat/Input\", \"text\": \"$2\" } },
+  { \"click\": \"OnlineChat/Send\" }"
+}
 
 # A quick-matches into an empty lobby, B into A's room; both play a 20 s battle with the computer
 # on their fighters, and quit 3 s after its end.
@@ -192,6 +277,126 @@ JSON
   finish a
   grep -q "online: joined room $code-eu as player 2" "$work/b.log" || fail "B did not join $code-eu as player 2"
   grep -q "A Player has entered the match" "$work/a.log" || fail "A did not see B enter"
+  ;;
+spectator)
+  # A waits in selection long enough for D to join there.
+  select_wait=12
+  end_quit=', { "scene": 5, "log": "online: end", "timeout": 120, "after": 3, "quit": true }'
+  pair "$end_quit" "$end_quit"
+  await "$work/b.log" "Scene 4 " 30
+  watcher d 4 ', { "scene": 10, "timeout": 30 }'"$end_quit"
+  await "$work/a.log" "online: GO" 60
+  watcher c 3 "$end_quit"
+  for x in a b c d; do finish "$x"; done
+  grep -q "Scene 10 " "$work/c.log" && fail "C went through the waiting room"
+  grep -q "Scene 5 " "$work/c.log" || fail "C did not enter the battle"
+  for x in "leave room" "JOIN ROOM 5" "Scene 5 "; do
+    grep -q "$x" "$work/d.log" || fail "D has no '$x' line"
+  done
+  watched c late
+  watched d
+  same_points b c d
+  echo "end points $(points a) on all four"
+  ;;
+chat)
+  long=$(printf 'x%.0s' $(seq 1 5000))
+  bounded=$(printf 'x%.0s' $(seq 1 200))
+  pair "$(chat_send "online: GO" "<b>bold</b>" 15)$(chat_send "online: end" "gg" 1), { \"after\": 3, \"quit\": true }" \
+       "$(chat_send "online: GO" "hello from B" 12), { \"log\": \"online: end\", \"timeout\": 90, \"after\": 6, \"quit\": true }"
+  await "$work/a.log" "online: GO" 60
+  watcher c 3 "$(chat_send "online: Spectator Mode" "$long" 2), { \"log\": \"online: end\", \"timeout\": 90, \"after\": 6, \"quit\": true }"
+  for x in a b c; do finish "$x"; done
+  for x in a c; do grep -q "online: chat line Player (2) - hello from B$" "$work/$x.log" || fail "$x did not show B's line"; done
+  for x in a b; do grep -q "online: chat line Spectator (3) - $bounded$" "$work/$x.log" || fail "$x did not show C's bounded line"; done
+  for x in b c; do grep -q "online: chat line Player (1) - <b>bold</b>$" "$work/$x.log" || fail "$x did not show A's markup as text"; done
+  grep -q "online: chat opened by a message after the battle" "$work/b.log" || fail "B's chat did not open after the battle"
+  grep -q "online: chat Player (2) is typing" "$work/a.log" || fail "A saw no typing hint from B"
+  grep -q "online: chat Player (2) is typing" "$work/b.log" && fail "B saw its own typing hint"
+  ;;
+rematch | rematch_none)
+  seconds=240
+  # The first battle's end: A invites, B accepts (or both invite, or nobody presses).
+  invite=', { "log": "online: finish menu", "timeout": 120, "after": 1, "click": "BattleUI/FinishMenu/Online/Invite" }'
+  accept=', { "log": "online: rematch offered", "timeout": 150, "after": 1, "click": "BattleUI/FinishMenu/Online/Rematch" }'
+  case "$scenario" in
+  rematch) first_a="$invite"; first_b="$accept" ;;
+  rematch_none) first_a=""; first_b="" ;;
+  esac
+  again=', { "scene": 4, "count": 2, "timeout": 150, "after": 2, "click": "Selection/Start" },
+    { "scene": 5, "count": 2, "log": "online: end", "timeout": 150, "after": 3, "quit": true }'
+  # Selection writes the chosen battle length again: B sets 20 s once more.
+  again_b=', { "scene": 4, "count": 2, "timeout": 150, "after": 1, "setting": { "key": "Timer", "value": 20 } }'"$again"
+  pair "$first_a$again" "$first_b$again_b"
+  await "$work/a.log" "online: GO" 60
+  watcher c 3 ', { "scene": 10, "timeout": 120 }, { "scene": 5, "count": 2, "log": "online: end", "timeout": 150, "after": 3, "quit": true }'
+  for x in a b c; do finish "$x"; done
+  for x in a b; do
+    [ "$(grep -c "online: OnlineRestart" "$work/$x.log")" -eq 1 ] || fail "$x did not restart exactly once"
+  done
+  [ "$scenario" != rematch ] || grep -q "online: rematch agreed" "$work/a.log" || fail "A saw no agreement"
+  [ "$scenario" != rematch_none ] || ! grep -q "online: rematch" "$work/a.log" || fail "A saw a rematch nobody asked for"
+  grep -q "Scene 10 " "$work/c.log" || fail "C did not wait in the waiting room"
+  same_points b c
+  ;;
+disconnect_kill | disconnect_stop | disconnect_server)
+  to_menu=', { "scene": 1, "count": 2, "timeout": 150, "after": 1, "quit": true }'
+  pair "$to_menu" "$to_menu"
+  await "$work/a.log" "online: GO" 60
+  watcher c 3 "$to_menu"
+  await "$work/c.log" "online: Spectator Mode" 30
+  sleep 2
+  case "$scenario" in
+  disconnect_kill)
+    kill -9 "$pid_b"
+    wait "$pid_b" 2>/dev/null
+    await "$work/a.log" "Clear Connection" 4
+    await "$work/c.log" "Clear Connection" 4
+    ;;
+  disconnect_stop)
+    kill -STOP "$pid_b"
+    await "$work/a.log" "Clear Connection" 14
+    await "$work/c.log" "Clear Connection" 14
+    kill -CONT "$pid_b"
+    finish b
+    grep -qE "online: disconnected, cause (ClosedByServer|ServerSilent|ConnectionLost)" "$work/b.log" ||
+      fail "B reported no cause"
+    ;;
+  disconnect_server)
+    kill -9 "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    finish b
+    grep -q "online: disconnected, cause " "$work/b.log" || fail "B reported no cause"
+    ;;
+  esac
+  finish a
+  finish c
+  for x in a c; do
+    grep -q "online: disconnected, cause " "$work/$x.log" || fail "$x reported no cause"
+    grep -q "Player has disconnected" "$work/$x.log" || fail "$x showed no notice"
+  done
+  [ "$scenario" = disconnect_server ] || no_rooms
+  ;;
+four)
+  # The watchers join during selection and enter the battle at its start.
+  select_wait=12
+  end_quit=', { "log": "online: end", "timeout": 120, "after": 3, "quit": true }'
+  # Each label is taken on the battle's first frame; watchers that re-enter together may both be 4th then.
+  pair "$(chat_send "), Spectator (4)" "hi four" 2)$end_quit" "$end_quit"
+  await "$work/b.log" "Scene 4 " 30
+  watcher c 3 "$end_quit"
+  watcher d 4 ', { "log": "online: chat line Player (1) - hi four", "timeout": 90, "after": 1, "quit": true }'
+  finish d
+  for x in a b c; do finish "$x"; done
+  grep -qE "online: room list 4: Player \(1\), Player \(2\), Spectator \([34]\), Spectator \(4\)$" "$work/a.log" ||
+    fail "A's panel did not list the four in order"
+  for x in b c d; do grep -q "online: chat line Player (1) - hi four$" "$work/$x.log" || fail "$x did not get the line"; done
+  # Until the battle's end (when the players quit) nobody's match ended.
+  for x in a b c; do
+    sed '/online: end/q' "$work/$x.log" | grep -q "Clear Connection" && fail "D's leaving ended the battle for $x"
+    sed -n '/online: room list 4: .*Spectator/,$p' "$work/$x.log" | grep -q "online: room list 3: " ||
+      fail "$x did not see D leave"
+  done
+  same_points b c
   ;;
 *)
   echo "unknown scenario $scenario"

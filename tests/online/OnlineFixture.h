@@ -3,6 +3,7 @@
 // (scripted peers): the game boots with the real multiplayer client installed, so its scenes, the
 // lobby and the battle talk to the server as they do in `vantor`, and each peer sends what the
 // other phone would send.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,12 @@ class OnlineFixture : public BootFixture {
     ASSERT_TRUE(field) << path;
     field->SetText(text);
   }
+  // Records the calls a peer receives.
+  std::vector<services::mp::IncomingCall>& Record(services::mp::ServiceClient& peer) {
+    auto& calls = received.emplace_back();
+    peer.callReceived.AddListener([&calls](const services::mp::IncomingCall& c) { calls.push_back(c); });
+    return calls;
+  }
   // The id of a scene's view n.
   static int64_t SceneView(Scene scene, int n) { return SceneIndex(scene) * engine::kSceneViewRange + n; }
 
@@ -83,6 +90,7 @@ class OnlineFixture : public BootFixture {
       std::make_shared<services::mp::EmbeddedServer>(services::mp::testing::SuiteLimits());
   std::unique_ptr<services::mp::RemoteClient> game;
   std::vector<std::unique_ptr<services::mp::ServiceClient>> peers;
+  std::deque<std::vector<services::mp::IncomingCall>> received;
   services::mp::Client* previous = nullptr;
 };
 

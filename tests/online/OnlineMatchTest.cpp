@@ -41,18 +41,11 @@ class OnlineMatch : public testing::OnlineFixture {
     EXPECT_TRUE(host.InRoom());
     return host;
   }
-  // Records the calls a peer receives.
-  std::vector<IncomingCall>& Record(ServiceClient& peer) {
-    auto& calls = received.emplace_back();
-    peer.callReceived.AddListener([&calls](const IncomingCall& c) { calls.push_back(c); });
-    return calls;
-  }
   static bool Has(const std::vector<IncomingCall>& calls, const std::string& method) {
     for (const IncomingCall& c : calls)
       if (c.method == method) return true;
     return false;
   }
-  std::deque<std::vector<IncomingCall>> received;
 };
 
 TEST_F(OnlineMatch, QuickMatchJoinsTheListedRoomOfOnePlayerElseCreatesOne) {
@@ -291,6 +284,11 @@ TEST(ReceiverPolicy, EveryCallOfTheTableHasItsSenderRuleAndOnlyRemoteMethodsAreR
       {"AuraController", "StartAuraInit", {}, CallSenderRule::ViewOwner},
       {"DestroyOnCollision", "DestroyObject", {K::Bool}, CallSenderRule::APlayer},
       {"PingVantor", "SlowGame", {K::Float}, CallSenderRule::Master},
+      {"OnlineChat", "ReciveMSG", {K::String, K::String}, CallSenderRule::AnyMember},
+      {"OnlineChat", "ShowTypingAlert", {K::String}, CallSenderRule::AnyMember},
+      {"OnlineChat", "HideTypingAlert", {}, CallSenderRule::AnyMember},
+      {"FinishMenu", "OpponentReadyRematch", {}, CallSenderRule::OtherPlayer},
+      {"FinishMenu", "SpectatorLoading", {}, CallSenderRule::OtherPlayer},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.cls) + "." + r.method);
@@ -303,6 +301,9 @@ TEST(ReceiverPolicy, EveryCallOfTheTableHasItsSenderRuleAndOnlyRemoteMethodsAreR
   EXPECT_FALSE(engine::Registry::Find("GameController")->FindRemoteMethod("quitGame", {}));
   EXPECT_FALSE(engine::Registry::Find("ScoreController")->FindRemoteMethod("Falling", {}));
   EXPECT_EQ(SenderRuleOf("DisconnectOtherPlayer"), CallSenderRule::Nobody);
+  // Leaving the room and the disconnect notice are for this client's own controls and callbacks.
+  EXPECT_FALSE(engine::Registry::Find("Disconnet")->FindRemoteMethod("DisconnectOtherPlayer", {}));
+  EXPECT_FALSE(engine::Registry::Find("OnPlayerDisconnect")->FindRemoteMethod("PlayerDisconnected", {}));
 }
 
 }  // namespace
