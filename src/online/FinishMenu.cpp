@@ -3,8 +3,8 @@
 #include "core/GameController.h"
 #include "core/LevelChanger.h"
 #include "core/Notifications.h"
-#include "core/ScoreController.h"
 #include "core/Scenes.h"
+#include "core/ScoreController.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -63,7 +63,8 @@ void FinishMenu::OpenChat() {
 
 void FinishMenu::ArePlayersInSelectionScene() {
   auto first = services::mp::Active().PlayerAt(0);
-  if (first && OnlineManager::i && OnlineManager::i->GetPlayerPropAsInt(*first, "Scene") == SceneIndex(Scene::Selection))
+  if (first && OnlineManager::i &&
+      OnlineManager::i->GetPlayerPropAsInt(*first, "Scene") == SceneIndex(Scene::Selection))
     Restart();
 }
 

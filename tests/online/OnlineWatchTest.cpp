@@ -66,8 +66,8 @@ class OnlineWatch : public testing::OnlineFixture {
     host->SetLocalPlayerProps({{"Scene", Value(int32_t{4})}});
     Frames(3);
     Click("Selection/Start");
-    host->Call(SceneView(Scene::Selection, 1), "SetHostReady", CallTarget::Player,
-               {std::string("Kira"), std::string()}, game->service().LocalActor());
+    host->Call(SceneView(Scene::Selection, 1), "SetHostReady", CallTarget::Player, {std::string("Kira"), std::string()},
+               game->service().LocalActor());
     ASSERT_TRUE(FramesUntil([&] { return InScene(Scene::Battle); }));
     host->SetLocalPlayerProps({{"Scene", Value(int32_t{5})}});
     Frames(3);
@@ -171,7 +171,9 @@ TEST_F(OnlineWatch, ChatLinesAreBoundedAndLabelledByTheStampedSender) {
   const std::vector<Case> cases = {
       {"hello", "Ren (2) - hello\n"},
       {std::string(1000, 'x'), "Ren (2) - " + std::string(OnlineChat::kMaxMessageCharacters, 'x') + "\n"},
-      {"  a\x01" "b\nc\x7f\xc2\x85  ", "Ren (2) - abc\n"},
+      {"  a\x01"
+       "b\nc\x7f\xc2\x85  ",
+       "Ren (2) - abc\n"},
       {"<b>bold</b>", "Ren (2) - <b>bold</b>\n"},
   };
   for (const Case& c : cases) {
