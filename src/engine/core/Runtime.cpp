@@ -272,6 +272,7 @@ void Runtime::DestroyObjectNow(Object& root) {
   for (Object* o : tree) {
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;
+    o->transform_.WorldChanged();
     Object::HierarchyChanged();
     for (auto& c : o->components_) c->MarkDestroyed();
     o->MarkDestroyed();

@@ -7,27 +7,30 @@
 
 namespace engine {
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+void Transform::UpdateWorld() const {
+  if (!parent_) {
+    world_ = {localPosition_, localRotation_, localScale_};
+  } else {
+    const WorldValues& up = parent_->World();
+    world_ = {up.position + up.rotation * Vector3::Scale(up.scale, localPosition_), up.rotation * localRotation_,
+              Vector3::Scale(up.scale, localScale_)};
+  }
+  worldStale_ = false;
+}
+
+void Transform::MarkWorldStale() {
+  worldStale_ = true;
+  for (Transform* child : children_) child->WorldChanged();
 }
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quaternion Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->rotation() * localRotation_;
+  WorldChanged();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-}
-
-Vector3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  return Vector3::Scale(parent_->lossyScale(), localScale_);
+  WorldChanged();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -81,6 +84,7 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  WorldChanged();
   Object::HierarchyChanged();
 }
 
@@ -96,6 +100,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   bool wasActive = object_->activeInHierarchy();
   DetachFromParent();
   parent_ = newParent;
+  WorldChanged();
   Object::HierarchyChanged();
   if (newParent) newParent->children_.push_back(this);
   if (worldPositionStays) {
@@ -105,6 +110,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto safeDiv = [](float v, float by) { return by != 0.f ? v / by : v; };
     localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                    safeDiv(worldScale.z, parentScale.z)};
+    WorldChanged();
   }
   object_->OnHierarchyActivityMaybeChanged(wasActive);
 }

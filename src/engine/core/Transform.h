@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object within the object tree. Local values are stored; world
-// values are derived through the parents on demand.
+// values are derived through the parents on demand and kept until a local value of this transform
+// or of one of its parents changes (or the parent does).
 #include <string_view>
 #include <vector>
 
@@ -23,23 +24,35 @@ class Transform {
 
   // --- local pose ---
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    WorldChanged();
+  }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.normalized();
+    WorldChanged();
+  }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    WorldChanged();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(const Vector3& e) {
+    localRotation_ = Quaternion::Euler(e);
+    WorldChanged();
+  }
 
   // --- world pose ---
-  Vector3 position() const;
+  Vector3 position() const { return World().position; }
   void SetPosition(const Vector3& p);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return World().rotation; }
   void SetRotation(const Quaternion& q);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
   // Product of the scales up the tree (rotation shear is ignored).
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return World().scale; }
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
@@ -93,12 +106,32 @@ class Transform {
   friend class Runtime;
   void DetachFromParent();
 
+  struct WorldValues {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  // The world pose, worked out again (from the parent's) when it is out of date.
+  const WorldValues& World() const {
+    if (worldStale_) UpdateWorld();
+    return world_;
+  }
+  void UpdateWorld() const;
+  // A local value or the parent changed: the world pose of this transform and of everything below
+  // it is out of date. Below a stale transform everything is stale already.
+  void WorldChanged() {
+    if (!worldStale_) MarkWorldStale();
+  }
+  void MarkWorldStale();
+
   Object* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  mutable WorldValues world_;
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace engine

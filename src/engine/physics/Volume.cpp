@@ -16,30 +16,6 @@ namespace {
 
 std::atomic<uint32_t> g_nextVolumeId{1};
 
-// Position, rotation and lossy scale of a transform, in one walk up the tree.
-void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale) {
-  const Transform* chain[32];
-  int depth = 0;
-  for (const Transform* p = &t; p; p = p->parent()) {
-    if (depth == 32) {  // unusually deep: let the transform work it out
-      position = t.position();
-      rotation = t.rotation();
-      scale = t.lossyScale();
-      return;
-    }
-    chain[depth++] = p;
-  }
-  position = chain[depth - 1]->localPosition();
-  rotation = chain[depth - 1]->localRotation();
-  scale = chain[depth - 1]->localScale();
-  for (int i = depth - 2; i >= 0; --i) {
-    const Transform& c = *chain[i];
-    position = position + rotation * Vector3::Scale(scale, c.localPosition());
-    rotation = rotation * c.localRotation();
-    scale = Vector3::Scale(scale, c.localScale());
-  }
-}
-
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
@@ -61,10 +37,8 @@ void Volume::OnDisabled() {
 }
 
 WorldShape Volume::worldShape() const {
-  Vector3 position, scale;
-  Quaternion rotation;
-  WorldPose(transform(), position, rotation, scale);
-  return Build(position, rotation, scale);
+  const Transform& t = transform();
+  return Build(t.position(), t.rotation(), t.lossyScale());
 }
 
 Body* Volume::attachedBody() const {

@@ -1,6 +1,8 @@
 // The transform hierarchy: world and local pose, re-parenting, directions and lookups.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -60,6 +62,40 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalValues) {
     EXPECT_EQ(parent.childCount(), 1u);
     child.SetParent(nullptr);
     EXPECT_EQ(parent.childCount(), 0u);
+  }
+}
+
+// The world pose of a deep child, read once, follows every later change above it.
+TEST_F(Transforms, AChildsWorldPoseFollowsChangesAboveItAfterItWasRead) {
+  struct Case {
+    const char* change;
+    std::function<void(engine::Transform& top, engine::Transform& middle, engine::Transform& other)> apply;
+    Vector3 position;  // of the grandchild, which sits at (0, 0, 1) below the middle one
+  };
+  const Case cases[] = {
+      {"top moved", [](auto& top, auto&, auto&) { top.SetLocalPosition({0, 3, 0}); }, {0, 3, 1}},
+      {"top turned", [](auto& top, auto&, auto&) { top.SetLocalEulerAngles({0, 90, 0}); }, {1, 0, 0}},
+      {"top scaled", [](auto& top, auto&, auto&) { top.SetLocalScale({2, 2, 2}); }, {0, 0, 2}},
+      {"middle moved in world space", [](auto&, auto& middle, auto&) { middle.SetPosition({5, 0, 0}); }, {5, 0, 1}},
+      {"middle moved to another parent keeping its local values",
+       [](auto&, auto& middle, auto& other) { middle.SetParent(&other, false); }, {0, -4, 1}},
+      {"middle detached", [](auto& top, auto& middle, auto&) {
+         top.SetLocalPosition({0, 3, 0});
+         (void)middle.position();  // read under the moved top
+         middle.SetParent(nullptr, false);
+       }, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    auto& top = Make("top");
+    auto& middle = Make("middle", &top);
+    auto& child = Make("child", &middle);
+    auto& other = Make("other");
+    other.SetLocalPosition({0, -4, 0});
+    child.SetLocalPosition({0, 0, 1});
+    ExpectNear(child.position(), {0, 0, 1}, c.change);
+    c.apply(top, middle, other);
+    ExpectNear(child.position(), c.position, c.change);
+    ExpectNear(child.TransformPoint(Vector3::zero()), c.position, c.change);
   }
 }
 
