@@ -2,8 +2,12 @@
 // Base of every behaviour attached to an object. The runtime calls the virtual callbacks in the
 // frame order described in Runtime.h; a disabled component gets no frame, physics, after-frame or
 // contact callbacks, but its routines and delayed calls go on.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -103,16 +107,45 @@ class Component : public Tracked {
   };
   const LifeState& life() const { return life_; }
 
+  // The per-frame callbacks a class overrides. The frame loop skips the ones it leaves empty; a
+  // callback the class cannot be asked about here (a private override) counts as overridden, as
+  // does every callback of a component not made by MakeComponent.
+  enum FrameCallback : uint8_t { kOnFrame = 1, kOnPhysicsStep = 2, kOnAfterFrame = 4, kEveryFrameCallback = 7 };
+  template <class T>
+  static constexpr uint8_t FrameCallbacksOf();
+
  private:
   friend class Object;
   friend class Runtime;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> MakeComponent(Args&&... args);
   // Places its state hooks on its own object without adding them to the object's list.
   friend class StateMachine;
   Object* object_ = nullptr;
   bool enabled_ = true;
   LifeState life_;
   mutable const ClassInfo* classInfo_ = nullptr;
+  uint8_t frameCallbacks_ = kEveryFrameCallback;
 };
+
+template <class T>
+constexpr uint8_t Component::FrameCallbacksOf() {
+  using Empty = void (Component::*)();
+  uint8_t callbacks = 0;
+  // Named through T, a callback T (or a class between) overrides has T's (or that class's) type.
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Empty>; }) callbacks |= kOnFrame;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), Empty>; }) callbacks |= kOnPhysicsStep;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::OnAfterFrame), Empty>; }) callbacks |= kOnAfterFrame;
+  return callbacks;
+}
+
+// Makes a component of class T that knows which of the frame callbacks T overrides.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  static_cast<Component&>(*made).frameCallbacks_ = Component::FrameCallbacksOf<T>();
+  return made;
+}
 
 }  // namespace engine
 

@@ -47,6 +47,7 @@ Component* Object::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   c->life_.createdFrame = runtime_->time().frameCount;
+  frameCallbacks_ |= c->frameCallbacks_;
   components_.push_back(std::move(component));
   runtime_->RegisterComponent(*c);
   return c;

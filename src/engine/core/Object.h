@@ -12,6 +12,8 @@ namespace engine {
 
 class Component;
 class Runtime;
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args);
 
 class Object : public Tracked {
  public:
@@ -49,7 +51,7 @@ class Object : public Tracked {
   Component* AddComponent(std::unique_ptr<Component> component);
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    return static_cast<T*>(AddComponent(MakeComponent<T>(std::forward<Args>(args)...)));
   }
   template <class T>
   T* GetComponent() const {
@@ -109,6 +111,9 @@ class Object : public Tracked {
   int instanceId_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  // The frame callbacks any of its components has overridden (Component::FrameCallback bits); the
+  // frame loop passes over objects without the one it runs.
+  uint8_t frameCallbacks_ = 0;
   bool active_ = true;
   static inline uint64_t hierarchyVersion_ = 1;
   mutable uint64_t activeCacheVersion_ = 0;

@@ -49,13 +49,15 @@ void Time::SetTimeScale(float scale) { Runtime::Current().SetTimeScale(scale); }
 // --- frame loop -----------------------------------------------------------------------------------
 
 template <class F>
-void Runtime::ForEachComponent(F&& f) {
+void Runtime::ForEachComponent(F&& f, uint8_t callback) {
   // Index loops: callbacks may create objects and components (they start next frame).
   for (size_t i = 0; i < objects_.size(); ++i) {
     Object* o = objects_[i].get();
+    if (callback && !(o->frameCallbacks_ & callback)) continue;
     if (o->destroyPending_ || !o->activeInHierarchy()) continue;
     for (size_t j = 0; j < o->components_.size(); ++j) {
       Component& c = *o->components_[j];
+      if (callback && !(c.frameCallbacks_ & callback)) continue;  // the class leaves it empty
       if (!c.enabled_ || c.life_.destroyPending || !c.life_.created) continue;
       f(c);
       if (!o->activeInHierarchy()) break;
@@ -82,13 +84,13 @@ void Runtime::Step(float unscaledSeconds) {
   RunFirstFrames();
   ForEachComponent([](Component& c) {
     if (c.life_.started) c.OnFrame();
-  });
+  }, Component::kOnFrame);
   ResumeRoutines(false);
   RunDelayedCalls();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AdvanceStateMachines(t.deltaTime);
   ForEachComponent([](Component& c) {
     if (c.life_.started) c.OnAfterFrame();
-  });
+  }, Component::kOnAfterFrame);
   ResumeRoutines(true);
   DestructionPass();
 }
@@ -130,7 +132,7 @@ void Runtime::RunFixedSteps() {
     t.inFixedStep = true;
     ForEachComponent([](Component& c) {
       if (c.life_.started) c.OnPhysicsStep();
-    });
+    }, Component::kOnPhysicsStep);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(t.fixedDeltaTime);
     t.inFixedStep = false;
   }

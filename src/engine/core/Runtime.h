@@ -193,8 +193,10 @@ class Runtime {
 
   void RunFixedSteps();
   void RunFirstFrames();
+  // Calls `f` for every enabled, created component on an active object; with a `callback` bit
+  // only for those whose class overrides that callback.
   template <class F>
-  void ForEachComponent(F&& f);
+  void ForEachComponent(F&& f, uint8_t callback = 0);
   void ResumeRoutines(bool endOfFrame);
   void Resume(const std::shared_ptr<RoutineState>& state);
   void RunDelayedCalls();

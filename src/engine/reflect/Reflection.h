@@ -205,7 +205,7 @@ bool RegisterClass(const char* name) {
   builder.info.name = name;
   builder.info.type = std::type_index(typeid(T));
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-    builder.info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    builder.info.create = [] { return std::unique_ptr<Component>(MakeComponent<T>()); };
   Registry::Add(std::move(builder.info));
   return true;
 }

@@ -167,6 +167,31 @@ TEST_F(Lifecycle, DisabledComponentsAndInactiveObjectsGetNoFrameCallbacks) {
   EXPECT_TRUE(g_calls.empty());
 }
 
+// The frame loop passes over callbacks a class leaves empty: the overrides it must still reach.
+struct Stepping : Component {
+  int steps = 0;
+  void OnPhysicsStep() override { ++steps; }
+};
+struct SteppingChild : Stepping {};  // overrides nothing itself
+class PrivateFrames : public Component {
+ public:
+  int frames = 0;
+
+ private:
+  void OnFrame() override { ++frames; }
+};
+
+TEST_F(Lifecycle, OverridesInABaseClassOrPrivateOnesStillGetTheirCallbacks) {
+  Object* o = runtime.CreateObject("o");
+  o->AddComponent<Component>();  // a component without any callback first on the object
+  auto* child = o->AddComponent<SteppingChild>();
+  auto* hidden = runtime.CreateObject("hidden")->AddComponent<PrivateFrames>();
+  runtime.Step(0.f);  // first frame
+  runtime.StepFrames(3, 0.02f);
+  EXPECT_EQ(child->steps, 3);
+  EXPECT_EQ(hidden->frames, 4);
+}
+
 TEST_F(Lifecycle, TimeScaleZeroRunsNoPhysicsStep) {
   struct Physics : Component {
     int steps = 0;
