@@ -43,8 +43,8 @@ WorldShape Volume::worldShape() const {
 
 Body* Volume::attachedBody() const {
   for (const Transform* t = &transform(); t; t = t->parent())
-    for (Body* b : t->object().GetComponents<Body>())
-      if (b->enabled()) return b;
+    for (const auto& c : t->object().components())
+      if (auto* b = dynamic_cast<Body*>(c.get()); b && b->enabled()) return b;
   return nullptr;
 }
 
