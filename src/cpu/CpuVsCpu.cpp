@@ -35,10 +35,11 @@ namespace vantor {
 
 namespace {
 
-// A fighter carries one driver of each kind.
+// A fighter carries one driver of each kind: the one found is kept for the next frames.
 template <class T>
-void Disable(engine::Object& fighter) {
-  if (T* c = fighter.GetComponent<T>(); c && c->enabled()) c->SetEnabled(false);
+void Disable(engine::Object& fighter, engine::Ref<T>& driver) {
+  if (!driver) driver = fighter.GetComponent<T>();
+  if (driver && driver->enabled()) driver->SetEnabled(false);
 }
 
 }  // namespace
@@ -188,8 +189,8 @@ void CpuVsCpu::KeepPlayerDriversOff() {
   // "GO!" enables the main fighter's touch locomotion, and the layout panel may enable others;
   // the player's fighter is the CPU's for the whole battle.
   if (host_) {
-    Disable<MobileInputs>(*host_);
-    Disable<DesktopInputs>(*host_);
+    Disable(*host_, hostTouch_);
+    Disable(*host_, hostKeyboard_);
   }
   if (controls_ && controls_->activeSelf()) controls_->SetActive(false);
   if (GameController* controller = GameController::i.get();

@@ -34,6 +34,8 @@ class Runtime;
 namespace vantor {
 
 class AI;
+class DesktopInputs;
+class MobileInputs;
 
 class CpuVsCpu : public engine::Component {
  public:
@@ -81,6 +83,8 @@ class CpuVsCpu : public engine::Component {
   engine::Ref<engine::Object> host_;
   engine::Ref<engine::Object> guest_;
   engine::Ref<AI> hostAI_;
+  engine::Ref<MobileInputs> hostTouch_;  // the player's fighter's own drivers, kept off
+  engine::Ref<DesktopInputs> hostKeyboard_;
   engine::Ref<engine::Object> controls_;  // the on-screen controls and game-pad layout
   bool fightersReady_ = false;
   bool goListening_ = false;
