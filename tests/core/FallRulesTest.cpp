@@ -41,8 +41,7 @@ TEST_F(FallRules, AFallCountsOnceAgainstTheFallerAndTheFighterComesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Drop(c.fighter);
-    runtime.Step(kFrame);
+    DropAndStep(c.fighter);
     EXPECT_EQ(board().playerPoints, c.playerPoints);
     EXPECT_EQ(board().enemyPoints, c.enemyPoints);
     EXPECT_EQ(heading(c.fighter), "Falling");
@@ -95,8 +94,7 @@ TEST_F(FallRules, TheFinalFallTimeline) {
   board().enemyPoints = 1;
   const float crystalsBefore = SystemManager::i->qvPlayer.crystals;
 
-  Drop(guest());
-  runtime.Step(kFrame);
+  DropAndStep(guest());
   ASSERT_EQ(board().playerPoints, 3);
   const double t0 = gameTime();
   // 0 s: decided, the loser goes down, nothing shown yet.
@@ -145,13 +143,11 @@ TEST_F(FallRules, ThirdFallsOfBothSidesGiveADraw) {
   board().enemyPoints = 2;
   const float crystalsBefore = SystemManager::i->qvPlayer.crystals;
 
-  Drop(host());  // the host side's third fall: the computer wins...
-  runtime.Step(kFrame);
+  DropAndStep(host());  // the host side's third fall: the computer wins...
   const double tFinal = gameTime();
   ASSERT_EQ(ScoreController::BattleEnd(), ScoreController::EndKind::FinalFall);
   StepFor(0.3);
-  Drop(guest());  // ...until the guest side's own third fall before the results
-  runtime.Step(kFrame);
+  DropAndStep(guest());  // ...until the guest side's own third fall before the results
   const double tDraw = gameTime();
   EXPECT_EQ(board().playerPoints, 3);
   EXPECT_EQ(ScoreController::BattleEnd(), ScoreController::EndKind::Draw);
@@ -194,8 +190,7 @@ TEST_F(FallRules, TheEndOfABattleRunsOnce) {
       {"the winner falls after the loser's third fall", 300, 2, 0, dropGuest,
        [this] {
          StepFor(0.5);
-         Drop(host());
-         runtime.Step(kFrame);
+         DropAndStep(host());
          EXPECT_NE(heading(host()), "Falling") << "no respawn for the winner";
        },
        3, 1, "Winner!", 5.f},
@@ -208,8 +203,7 @@ TEST_F(FallRules, TheEndOfABattleRunsOnce) {
       {"a third fall while the time-out is being decided", 1, 2, 1, [] {},
        [this] {
          ASSERT_TRUE(StepUntil([] { return board().battleFinish; }, 8.0));
-         Drop(guest());
-         runtime.Step(kFrame);
+         DropAndStep(guest());
          EXPECT_EQ(ScoreController::BattleEnd(), ScoreController::EndKind::None) << "the time-out decides";
        },
        3, 1, "Winner!", 5.f},

@@ -49,6 +49,14 @@ class FallsFixture : public BattleFixture {
     fighter->transform().SetPosition({p.x, kInsideDeathZone, p.z});
     if (auto* body = fighter->GetComponent<engine::Body>()) body->velocity = engine::Vector3::zero();
   }
+  // Drops the fighter and steps frames until a physics step has run, so the fall is counted on
+  // return: above a time scale of 1 a frame is shorter than the fixed step, and some frames run
+  // no physics step at all.
+  void DropAndStep(engine::Object* fighter) {
+    Drop(fighter);
+    const double before = runtime.time().fixedTime;
+    for (int frame = 0; frame < 4 && runtime.time().fixedTime == before; ++frame) runtime.Step(kFrame);
+  }
 
   static Score& board() { return *Score::score; }
   static ScoreController& rules(engine::Object* fighter) { return *fighter->GetComponent<ScoreController>(); }

@@ -43,8 +43,7 @@ TEST_F(Survival, AComputerFallCountsAndItsFighterIsReplacedAfterTheFall) {
   engine::Object* first = guest();
   const std::string firstName = first->name;
   EXPECT_NE(firstName, "?(Clone)");
-  Drop(first);
-  runtime.Step(kFrame);
+  DropAndStep(first);
   EXPECT_EQ(board().playerPoints, 1);
   EXPECT_EQ(board().dash->text, "1");
   EXPECT_EQ(heading(first), "Falling");
@@ -130,8 +129,7 @@ TEST_F(SurvivalSignedIn, ThePlayersFirstFallEndsTheRunAndANewBestReachesTheRecor
     board().playerPoints = c.defeated;
     const float crystalsBefore = fileRecord().crystals;
 
-    Drop(host());
-    runtime.Step(kFrame);
+    DropAndStep(host());
     // At the fall: the banner, the record in the file, the cloud save, the camera, the music.
     EXPECT_EQ(ScoreController::BattleEnd(), ScoreController::EndKind::SurvivalRun);
     EXPECT_EQ(rules(host()).newRecord, c.newRecord);
