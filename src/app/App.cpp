@@ -62,6 +62,7 @@ struct Options {
   std::string lanPassword;
   std::string lanCharacter = "Sora";
   bool lanBattles = false;
+  std::string lanDirect;
   std::string drive;     // a file of scripted steps
   bool onlineAutoplay = false;
   std::string server;    // HOST:PORT of a vantor-server
@@ -162,6 +163,10 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
                "falls, play again, the second to its time-out; it prints the countdown, points, shields, "
                "ends, positions, animation and attack counts, hit points and the guest's input-to-movement "
                "times, and stays on after a lost link");
+  cli.add_option("--lan-direct", options.lanDirect,
+                 "The LAN bot joins through the direct-address screen instead of a room: the host checks that "
+                 "its screen shows NUMBER (the last number of its address), the guest types it")
+      ->check(CLI::Range(0, 255));
   cli.add_option("--lan-character", options.lanCharacter, "The LAN bot's fighter (default Sora)")
       ->check(CLI::Validator([](std::string& t) { return CharactersManager::IsRosterName(t) ? "" : "not a fighter of the roster"; },
                              "FIGHTER"));
@@ -314,7 +319,8 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   if (!options.lanBot.empty())
     lanBot = LanBot::Start(runtime,
                            {.host = options.lanBot == "host", .room = options.lanRoom, .password = options.lanPassword,
-                            .character = options.lanCharacter, .battles = options.lanBattles},
+                            .character = options.lanCharacter, .battles = options.lanBattles,
+                            .direct = options.lanDirect},
                            &std::cout);
 
   if (frontEnd) {

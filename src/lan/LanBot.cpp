@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "core/UiDriver.h"
 #include "core/Scenes.h"
 #include "core/BattleSceneSingleton.h"
@@ -20,6 +21,7 @@
 #include "engine/input/InputSystem.h"
 #include "frontend/SelectionController.h"
 #include "frontend/StagesManager.h"
+#include "lan/Connecting_LM.h"
 #include "lan/CreateRoomManager.h"
 #include "lan/GuestInputs_LM.h"
 #include "lan/LanMessages.h"
@@ -140,7 +142,10 @@ engine::Routine LanBot::Play() {
   auto* handler = FindPath(rt, "LanMenu")->GetComponent<RoomMessageHandler>();
   engine::Ref<RoomMessageHandler> rooms(handler);
 
-  if (options_.host) {
+  if (!options_.direct.empty()) {
+    co_await JoinDirect();
+    if (failed_) co_return;
+  } else if (options_.host) {
     if (!Tap(rt, "LanMenu/Start/Host")) co_return Fail("Create room");
     co_await engine::NextFrame();
     if (!Type(rt, "LanMenu/Create/RoomName", options_.room) || !Type(rt, "LanMenu/Create/Password", options_.password) ||
@@ -238,6 +243,37 @@ engine::Routine LanBot::Play() {
   co_await pause(1.f);
   Report("done");
   engine::Application::Quit();
+}
+
+engine::Routine LanBot::JoinDirect() {
+  engine::Runtime& rt = runtime();
+  if (!Tap(rt, "LanMenu/Start/Direct")) co_return Fail("the direct connection button");
+  co_await engine::NextFrame();
+  engine::Ref<Connecting_LM> screen(FindPath(rt, "LanMenu/Direct")->GetComponent<Connecting_LM>());
+  auto shown = [&](const char* path) {
+    engine::Object* line = FindPath(rt, path);
+    engine::ui::Text* text = line ? line->GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  if (options_.host) {
+    if (!Tap(rt, "LanMenu/Direct/Host")) co_return Fail("the direct screen's host button");
+    co_await engine::NextFrame();
+    const std::string number = shown("LanMenu/Direct/HostNumber");
+    if (number != options_.direct) co_return Fail("the host's number: the screen shows \"" + number + "\"");
+    Report("direct: host number " + number);
+  } else {
+    co_await engine::WaitRealSeconds(1.f);
+    if (!Type(rt, "LanMenu/Direct/Number", options_.direct) || !Tap(rt, "LanMenu/Direct/Connect"))
+      co_return Fail("the direct screen's number and connect button");
+  }
+  const float deadline = Now() + kStepWait;
+  co_await engine::WaitUntil([&] { return !screen || screen->syncStarted() || Now() > deadline; });
+  if (!screen || !screen->syncStarted())
+    co_return Fail("the direct connection (" + shown("LanMenu/Direct/Ping") + "; " + shown("LanMenu/Direct/Tcp") + ")");
+  Report("direct: " + shown("LanMenu/Direct/ClientType") + " " + shown("LanMenu/Direct/Ping") + ", tcp " +
+         (options_.host ? (screen->TCPGuestReceived ? "yes" : "no") : (screen->TCPHostReceived ? "yes" : "no")) + ", udp " +
+         (options_.host ? (screen->UDPGuestReceived ? "yes" : "no") : (screen->UDPHostReceived ? "yes" : "no")) +
+         ", clock measurement " + (options_.host ? "asked" : "started") + " from " + screen->friendIP);
 }
 
 void LanBot::ArmLatency() {

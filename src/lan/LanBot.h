@@ -9,6 +9,11 @@
 // each starting with "lan: ", and asks the app to quit a little after the battle scene is active.
 // A step that does not happen within kStepWait seconds is reported as failed, and the app quits.
 //
+// With `direct` set it joins through the direct-address screen instead of a room: the host
+// presses its create button and checks that its screen shows `direct` (the last number of its
+// address), the guest types `direct`; each reports the screen's echo line and the test rounds
+// once the clock measurement begins.
+//
 // With `battles` it plays two whole battles instead, with the keyboard of the battle scene: in the
 // first the guest walks backwards off the arena three times while the host attacks (J every
 // kAttackPause seconds), then the host taps play again; in the second (15 s long) the guest holds
@@ -47,6 +52,7 @@ class LanBot : public engine::Component {
     std::string password;
     std::string character = "Sora";
     bool battles = false;
+    std::string direct;  // the host's last address number, for the direct-address screen
   };
 
   // Adds the bot on an object of its own that outlives scene changes.
@@ -58,6 +64,7 @@ class LanBot : public engine::Component {
 
  private:
   engine::Routine Play();
+  engine::Routine JoinDirect();
   engine::Routine PlayBattle(int battle);
   engine::Routine StayAfterLoss();
   // Reports what changed in the battle since the last frame (points, shields); false once this

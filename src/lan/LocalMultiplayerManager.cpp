@@ -7,7 +7,7 @@
 namespace vantor {
 
 void LocalMultiplayerManager::ToggleUI(engine::Ref<engine::Object>& panel) {
-  for (engine::Ref<engine::Object>* p : {&Waiting_UI, &start_UI, &create_UI, &roomsNotFound, &searchRoomUI, &roomListUI})
+  for (engine::Ref<engine::Object>* p : {&Waiting_UI, &start_UI, &create_UI, &roomsNotFound, &searchRoomUI, &roomListUI, &direct_UI})
     if (*p) (*p)->SetActive(false);
   if (panel) panel->SetActive(true);
   shown_ = panel;
@@ -23,6 +23,7 @@ void LocalMultiplayerManager::ShowWaitingUI() { ToggleUI(Waiting_UI); }
 void LocalMultiplayerManager::ShowRoomsNotFound() { ToggleUI(roomsNotFound); }
 void LocalMultiplayerManager::ShowSearchRoomUI() { ToggleUI(searchRoomUI); }
 void LocalMultiplayerManager::ShowRoomsListUI() { ToggleUI(roomListUI); }
+void LocalMultiplayerManager::ShowDirectUI() { ToggleUI(direct_UI); }
 
 void LocalMultiplayerManager::GoToMainMenu() {
   if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::StartMenu));
@@ -35,6 +36,7 @@ ENGINE_REFLECT(LocalMultiplayerManager) {
   Field("roomsNotFound", &LocalMultiplayerManager::roomsNotFound);
   Field("searchRoomUI", &LocalMultiplayerManager::searchRoomUI);
   Field("roomListUI", &LocalMultiplayerManager::roomListUI);
+  Field("direct_UI", &LocalMultiplayerManager::direct_UI);
   Field("onResetUI", &LocalMultiplayerManager::onResetUI);
   Method("ShowStartUI", &LocalMultiplayerManager::ShowStartUI);
   Method("ShowCreateUI", &LocalMultiplayerManager::ShowCreateUI);
@@ -42,6 +44,7 @@ ENGINE_REFLECT(LocalMultiplayerManager) {
   Method("ShowRoomsNotFound", &LocalMultiplayerManager::ShowRoomsNotFound);
   Method("ShowSearchRoomUI", &LocalMultiplayerManager::ShowSearchRoomUI);
   Method("ShowRoomsListUI", &LocalMultiplayerManager::ShowRoomsListUI);
+  Method("ShowDirectUI", &LocalMultiplayerManager::ShowDirectUI);
   Method("GoToMainMenu", &LocalMultiplayerManager::GoToMainMenu);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The LAN menu's panel switcher (scene 11): six panels, of which one is shown at a time (start,
 // create a room, waiting, no rooms found, searching, room list), and the way back to the start
-// menu.
+// menu. The direct-address screen is a seventh panel switched the same way.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/CallList.h"
@@ -16,6 +16,7 @@ class LocalMultiplayerManager : public engine::Component {
   engine::Ref<engine::Object> roomsNotFound;
   engine::Ref<engine::Object> searchRoomUI;
   engine::Ref<engine::Object> roomListUI;
+  engine::Ref<engine::Object> direct_UI;
   // Raised whenever the start panel is shown; its calls are set in the scene.
   engine::ui::BoundEvent<> onResetUI;
 
@@ -25,6 +26,7 @@ class LocalMultiplayerManager : public engine::Component {
   void ShowRoomsNotFound();
   void ShowSearchRoomUI();
   void ShowRoomsListUI();
+  void ShowDirectUI();
   void GoToMainMenu();
 
   // The panel shown now (null before the first switch).

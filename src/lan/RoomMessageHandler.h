@@ -38,6 +38,9 @@ class RoomMessageHandler : public engine::Component {
   void ConnectToHost(const std::string& hostIP);
   // Host: admits the guest that asked to join.
   void ConnectToGuest(const std::string& guestIP);
+  // A join made on another screen of the menu (the direct-address screen) has started the clock
+  // measurement: its offset moves this phone on as a room join's does.
+  void AwaitOffset() { joinPending_ = true; }
   // The waiting panel's Back: stops advertising or joining, closes both links, start panel.
   void LeaveRoom();
 

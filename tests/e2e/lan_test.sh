@@ -20,7 +20,11 @@
 #   vanish  the guest is killed after "GO!": the host reports the lost link within 6 s, goes back
 #           to the start menu and keeps running to the end of its run;
 #   stall   the guest is stopped (SIGSTOP) after "GO!": the host declares it lost by silence
-#           within 6 s and its frames keep coming.
+#           within 6 s and its frames keep coming;
+#   direct  no room: the direct-address screen (the host shows "1", the guest types it). This
+#           namespace does not permit unprivileged ICMP, so the echo is logged once as not
+#           available and the TCP and UDP test rounds prove the path; then the same clock and
+#           settings checks as menu.
 #   lan_test.sh <vantor binary> [case]
 set -u
 vantor="$1"
@@ -63,6 +67,7 @@ case "$case_name" in
   menu) seconds=90; extra=() ;;
   battle) seconds=200; extra=(--lan-battles) ;;
   vanish | stall) seconds=75; extra=(--lan-battles) ;;
+  direct) seconds=90; extra=(--lan-direct 1) ;;
   *) echo "lan_test.sh: unknown case $case_name"; exit 2 ;;
 esac
 "$vantor" --headless --seconds "$seconds" --seed 3 --data-dir "$work/h" --lan-address 127.0.0.1 "${extra[@]}" \
@@ -105,7 +110,7 @@ if [ "$case_name" = vanish ] || [ "$case_name" = stall ]; then
   [ "$hs" -eq 0 ] || fail "host exit status $hs"
   grep -qxF "lan: back at the start menu" "$work/h.out" || fail "the host did not return to the start menu"
   grep -qF "LAN battle: connection lost" "$work/h.log" || fail "the host's log has no lost link"
-  if grep -qF "net: refused destination" "$work/h.log"; then fail "the host sent outside the allow-list"; fi
+  if grep -qF "refused: outside VANTOR_NET_ALLOW" "$work/h.log"; then fail "the host sent outside the allow-list"; fi
   echo "PASS (lan $case_name: lost link reported $(awk -v a="$cut" -v b="$lost" 'BEGIN { printf "%.2f", b - a }') s after the guest $([ "$case_name" = vanish ] && echo died || echo stopped))"
   exit 0
 fi
@@ -120,11 +125,20 @@ gp=""
 [ "$gs" -eq 0 ] || fail "guest exit status $gs"
 
 has() { grep -qxF "$2" "$work/$1.out" || fail "$1 did not print: $2"; }
-has h "lan: room \"$room\" advertised from 127.0.0.1"
-has g "lan: room \"$room\" listed from 127.0.0.1, locked"
-has g "lan: password \"42-\" refused"
-has h "lan: guest admitted from 127.0.0.2"
-has g "lan: admitted by 127.0.0.1"
+if [ "$case_name" = direct ]; then
+  has h "lan: direct: host number 1"
+  has h "lan: direct: Host Ping not available, tcp yes, udp yes, clock measurement asked from 127.0.0.2"
+  has g "lan: direct: Guest Ping not available, tcp yes, udp yes, clock measurement started from 127.0.0.1"
+  for side in h g; do
+    [ "$(grep -cF "ICMP echo not permitted" "$work/$side.log")" -eq 1 ] || fail "$side did not log the refused echo once"
+  done
+else
+  has h "lan: room \"$room\" advertised from 127.0.0.1"
+  has g "lan: room \"$room\" listed from 127.0.0.1, locked"
+  has g "lan: password \"42-\" refused"
+  has h "lan: guest admitted from 127.0.0.2"
+  has g "lan: admitted by 127.0.0.1"
+fi
 
 # Clocks: the guest's average reaches the host unchanged, and it is the difference of the two
 # processes' steady-clock origins (guest minus host) within 0.05 s.
@@ -147,10 +161,10 @@ echo "$hline" | grep -qE '^lan: battle 1 host Sora guest Amon stage [0-6] speed 
 [ "$hline" = "$gline" ] || fail "battle settings differ: host '$hline' guest '$gline'"
 for side in h g; do
   grep -qF "Scene 5 (battle) active" "$work/$side.log" || fail "$side did not reach the battle scene"
-  if grep -qF "net: refused destination" "$work/$side.log"; then fail "$side sent outside the allow-list"; fi
+  if grep -qF "refused: outside VANTOR_NET_ALLOW" "$work/$side.log"; then fail "$side sent outside the allow-list"; fi
 done
-if [ "$case_name" = menu ]; then
-  echo "PASS (lan: offset $goff s, $hline)"
+if [ "$case_name" = menu ] || [ "$case_name" = direct ]; then
+  echo "PASS (lan $case_name: offset $goff s, $hline)"
   exit 0
 fi
 
