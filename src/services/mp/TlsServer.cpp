@@ -51,6 +51,8 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   ServerCore core;
   ServiceRouter router;
   int64_t tickMs;
+  // A Flush is queued behind the handlers already due.
+  bool flushPosted = false;
   std::atomic<bool> cloudWake{false};  // a pass over the cloud's replies is already posted
   ConnId nextId = 0;
   std::unordered_map<ConnId, std::shared_ptr<Session>> sessions;
@@ -109,7 +111,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
             if (body.empty()) break;
             self->router.Receive(session->id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
           }
-          self->Flush();
+          self->FlushSoon();
           if (!session->closed) self->Read(session);
         });
   }
@@ -125,6 +127,18 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
       }
       Write(it->second);
     }
+  }
+
+  // Writes out what the reads of one round queued once every read of that round has been handled:
+  // frames for a connection that several senders reached meanwhile go out in one write. The pass
+  // runs right behind those reads, without any wait of its own.
+  void FlushSoon() {
+    if (flushPosted) return;
+    flushPosted = true;
+    asio::post(io, [self = shared_from_this()] {
+      self->flushPosted = false;
+      self->Flush();
+    });
   }
 
   void Write(const std::shared_ptr<Session>& session) {

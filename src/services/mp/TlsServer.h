@@ -3,7 +3,9 @@
 // messages to the cloud core, whose replies wake the thread from its worker), reads each
 // connection in 64 KiB chunks and splits them into frames, and writes each connection's queued
 // frames in one gathered write at a time (which is what lets the core see a slow receiver and
-// apply its back-pressure). Every socket has TCP_NODELAY.
+// apply its back-pressure). The writes start once the reads that were ready together have all
+// been handled, not after each of them: a busy thread then makes fewer, larger writes instead of
+// falling behind. Every socket has TCP_NODELAY.
 #include <atomic>
 #include <cstdint>
 #include <memory>
