@@ -19,11 +19,12 @@
 #  chat:  B's line reaches A and the watcher C under B's place; C's 5 000 typed characters arrive
 #         bounded; markup arrives as text; a line after the end opens B's chat; nobody sees its
 #         own typing hint.
-#  rematch, rematch_none: after "Time's Up!" A invites and B accepts (or nobody presses and the
-#         restart countdown runs out): A and B run the restart once and reach selection, the
-#         watcher C reaches the waiting room; a second battle starts and C enters it. (Two
-#         invitations that cross on the way cannot be timed across processes; the game tests
-#         cover them.)
+#  rematch, rematch_none, rematch_both: after "Time's Up!" A invites and B accepts (or nobody
+#         presses and the restart countdown runs out, or both invite at once): A and B run the
+#         restart once and reach selection, the watcher C reaches the waiting room; a second
+#         battle starts and C enters it. For "both at once" the server is held stopped while A and
+#         B press, so each invitation is still on its way when the other one is sent: each side
+#         takes the other's as the answer to its own.
 #  disconnect_kill, disconnect_stop, disconnect_server: B is killed, or stopped (the server's
 #         heartbeat ends it), or the server is killed mid-battle: every remaining client reports it
 #         and reaches the start menu; the server then holds no room.
@@ -38,7 +39,8 @@ export VANTOR_NET_ALLOW=127.0.0.0/8
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantor-online-XXXXXX")"
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # A stopped process acts on its signal only once it runs again.
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; kill -CONT "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -313,13 +315,16 @@ chat)
   grep -q "online: chat Player (2) is typing" "$work/a.log" || fail "A saw no typing hint from B"
   grep -q "online: chat Player (2) is typing" "$work/b.log" && fail "B saw its own typing hint"
   ;;
-rematch | rematch_none)
+rematch | rematch_none | rematch_both)
   seconds=240
-  # The first battle's end: A invites, B accepts (or both invite, or nobody presses).
+  # The first battle's end: A invites, B accepts (or both invite, or nobody presses). Both
+  # inviting press 4 s after the menu shows, by when the server is stopped (below).
   invite=', { "log": "online: finish menu", "timeout": 120, "after": 1, "click": "BattleUI/FinishMenu/Online/Invite" }'
   accept=', { "log": "online: rematch offered", "timeout": 150, "after": 1, "click": "BattleUI/FinishMenu/Online/Rematch" }'
+  invite_held=', { "log": "online: finish menu", "timeout": 120, "after": 4, "click": "BattleUI/FinishMenu/Online/Invite" }'
   case "$scenario" in
   rematch) first_a="$invite"; first_b="$accept" ;;
+  rematch_both) first_a="$invite_held"; first_b="$invite_held" ;;
   rematch_none) first_a=""; first_b="" ;;
   esac
   again=', { "scene": 4, "count": 2, "timeout": 150, "after": 2, "click": "Selection/Start" },
@@ -329,10 +334,29 @@ rematch | rematch_none)
   pair "$first_a$again" "$first_b$again_b"
   await "$work/a.log" "online: GO" 60
   watcher c 3 ', { "scene": 10, "timeout": 120 }, { "scene": 5, "count": 2, "log": "online: end", "timeout": 150, "after": 3, "quit": true }'
+  if [ "$scenario" = rematch_both ]; then
+    # The server stops once both show the finish menu and runs again once both have invited: the
+    # two invitations cross, whatever the two processes' timing.
+    await "$work/a.log" "online: finish menu" 150
+    await "$work/b.log" "online: finish menu" 10
+    kill -STOP "$server_pid"
+    for x in a b; do
+      grep -q "online: rematch invitation sent" "$work/$x.log" && fail "$x invited before the server was stopped"
+    done
+    await "$work/a.log" "online: rematch invitation sent" 30
+    await "$work/b.log" "online: rematch invitation sent" 30
+    kill -CONT "$server_pid"
+  fi
   for x in a b c; do finish "$x"; done
   for x in a b; do
     [ "$(grep -c "online: OnlineRestart" "$work/$x.log")" -eq 1 ] || fail "$x did not restart exactly once"
   done
+  if [ "$scenario" = rematch_both ]; then
+    for x in a b; do
+      [ "$(grep -c "online: rematch agreed" "$work/$x.log")" -eq 1 ] || fail "$x did not take the other's invitation as the answer"
+      grep -q "online: rematch offered" "$work/$x.log" && fail "$x was offered a rematch it had asked for"
+    done
+  fi
   [ "$scenario" != rematch ] || grep -q "online: rematch agreed" "$work/a.log" || fail "A saw no agreement"
   [ "$scenario" != rematch_none ] || ! grep -q "online: rematch" "$work/a.log" || fail "A saw a rematch nobody asked for"
   grep -q "Scene 10 " "$work/c.log" || fail "C did not wait in the waiting room"
