@@ -214,11 +214,14 @@ quick)
   pb=${eb%%,*}
   [ "$pa" = "$pb" ] || fail "end points differ: A '$ea', B '$eb'"
   positions() { echo "$1" | sed 's/.*host at \([^ ]*\), guest at \(.*\)/\1,\2/'; }
+  # A fighter that went over the edge near the end is still falling when the line is written, and
+  # the copy shows it a few samples behind its owner: below the stage only its x and z must agree.
   awk -v a="$(positions "$ea")" -v b="$(positions "$eb")" 'BEGIN {
         n = split(a, x, ","); m = split(b, y, ",");
         if (n != 6 || m != 6) exit 1;
         for (k = 0; k < 2; k++) {
-          d = 0; for (j = 1; j <= 3; j++) d += (x[3*k+j] - y[3*k+j]) ^ 2;
+          falling = x[3*k+2] < -2 && y[3*k+2] < -2;
+          d = 0; for (j = 1; j <= 3; j++) if (j != 2 || !falling) d += (x[3*k+j] - y[3*k+j]) ^ 2;
           if (sqrt(d) > 0.5) exit 1;
         } }' || fail "end positions differ by more than 0.5: A '$ea', B '$eb'"
   echo "GO at server times $ga (A) and $gb (B); end A: $ea; end B: $eb"
