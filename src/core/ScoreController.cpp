@@ -172,10 +172,11 @@ void ScoreController::AddPoints() {
     ++s->playerPoints;
   else
     ++s->enemyPoints;
-  // Online, the fighter's owner keeps player 1's (or player 2's) "Score" property with the points.
-  if (GameController::OnlineBattle() && mp::Active().IsMine(object()))
-    if (const auto player = mp::Active().PlayerAt(guestFell ? 0 : 1))
-      mp::Active().SetPlayerProperty(*player, "Score", guestFell ? s->playerPoints : s->enemyPoints);
+  // Online, player 1's "Score" property holds the host side's points and player 2's the guest
+  // side's. Every client counts the fall, and only a player may write its own properties: the
+  // player whose side scored writes them.
+  if (GameController::OnlineBattle() && (guestFell ? mp::Active().IsPlayer1() : mp::Active().IsPlayer2()))
+    mp::Active().SetLocalPlayerProperty("Score", guestFell ? s->playerPoints : s->enemyPoints);
   s->UpdateScore();
   engine::Log::Info("Fall: " + SideName(object()) + "; host side " + std::to_string(s->playerPoints) +
                     " : guest side " + std::to_string(s->enemyPoints));

@@ -9,6 +9,7 @@
 #include "core/LevelChanger.h"
 #include "core/ModeWidgets.h"
 #include "core/Score.h"
+#include "core/ScoreController.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/InputField.h"
 #include "online/BattleUIManager.h"
@@ -287,6 +288,27 @@ TEST_F(OnlineWatch, TheInviterRestartsOnTheAnswerAndSendsTheWatchersToTheWaiting
   ASSERT_TRUE(FramesUntil([&] { return InScene(Scene::Selection); }));
   EXPECT_EQ(CountOf(calls, "SpectatorLoading"), 1u);
   EXPECT_EQ(log.Count("online: OnlineRestart"), 1u);
+}
+
+TEST_F(OnlineWatch, AFallIsWrittenIntoTheScoringPlayersOwnScoreByThatPlayer) {
+  BattleAsPlayer2();
+  host->Call(SceneView(Scene::Battle, 2), "StartBattle", CallTarget::AllViaServer);
+  ASSERT_TRUE(FramesUntil([] { return GuestPlayer::guestPlayer.get() != nullptr; }, 5.0));
+  const int64_t hostFighter = host->AllocateViewId();
+  host->Instantiate(hostFighter, "VantorPrefabs/Sora", {0, 0, -10}, {0, 0, 0, 1});
+  ASSERT_TRUE(FramesUntil([] { return HostPlayer::hostPlayer.get() != nullptr; }));
+  Frames(3);
+  const int32_t me = game->service().LocalActor();
+  // Player 1's fighter falls: the point is the guest side's, which this client (player 2) keeps.
+  host->Call(hostFighter, "AddPoints", CallTarget::All);
+  EXPECT_TRUE(FramesUntil([&] { return host->PlayerProp(me, "Score") == std::optional<Value>(int32_t{1}); }, 3.0));
+  EXPECT_EQ(Score::score->enemyPoints, 1);
+  // This client's own fighter falls: the host side's point is player 1's to write, not this client's.
+  GuestPlayer::guestPlayer->object().GetComponent<ScoreController>()->AddPoints();
+  Frames(3);
+  EXPECT_EQ(Score::score->playerPoints, 1);
+  EXPECT_FALSE(host->PlayerProp(host->LocalActor(), "Score").has_value());
+  EXPECT_FALSE(log.Contains("\"Score\" not written"));
 }
 
 TEST_F(OnlineWatch, ThePanelListsEveryoneAndTheViewsCycleWithTheHudHalves) {
