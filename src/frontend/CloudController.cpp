@@ -1,5 +1,6 @@
 #include "frontend/CloudController.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "engine/reflect/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/CloudRules.h"
+#include "frontend/FriendBattle/FriendInvitationPopup.h"
+#include "frontend/FriendBattle/FriendsConnection.h"
 #include "frontend/FriendCloudRecord.h"
 #include "frontend/Friends/FriendTemplate.h"
 #include "frontend/Friends/FriendsController.h"
@@ -83,12 +86,16 @@ void CloudController::OnFirstFrame() {
   cloud->stateChanged.AddListener(*this, [this] {
     ++session_;
     StopRoutine(heartbeat_);
+    StopListeningToInvitations();
   });
   cloud->SignOut();
   Invoke("AutoLog", kAutoLogDelay);
 }
 
-void CloudController::OnDestroyed() { StopRoutine(heartbeat_); }
+void CloudController::OnDestroyed() {
+  StopRoutine(heartbeat_);
+  StopListeningToInvitations();
+}
 
 // ---- sign-in ------------------------------------------------------------------------------------
 
@@ -187,6 +194,13 @@ void CloudController::StartUpdateCorroutines() {
   StopRoutine(heartbeat_);
   StartRoutine(UpdateLastDevice());
   heartbeat_ = StartRoutine(Heartbeat(session_));
+  StopListeningToInvitations();
+  CloudClient* cloud = Cloud();
+  user_reference = "qvFriends/" + SignedInId() + "/invitation";
+  engine::Ref<CloudController> self(this);
+  invitationListener_ = cloud->AddValueListener(user_reference, [self](const services::cloud::ValueEvent& change) {
+    if (self) self->HandleInvitationChanged(change);
+  });
 }
 
 engine::Routine CloudController::UpdateLastDevice() {
@@ -495,6 +509,70 @@ engine::Routine CloudController::CheckMode(std::string friendID, engine::Ref<Fri
   if (mode->IsFaulted() || !mode->result().exists || !friendTemplate) co_return;
   const Json name = Json::parse(mode->result().json, nullptr, false);
   if (name.is_string() && GameModeFromName(name.get<std::string>())) friendTemplate->SetStatus(name.get<std::string>());
+}
+
+// ---- friend-battle invitations -------------------------------------------------------------------
+
+void CloudController::StopListeningToInvitations() {
+  if (invitationListener_ != 0)
+    if (CloudClient* cloud = Cloud()) cloud->RemoveValueListener(invitationListener_);
+  invitationListener_ = 0;
+  user_reference.clear();
+}
+
+void CloudController::HandleInvitationChanged(const services::cloud::ValueEvent& change) {
+  if (change.error != services::cloud::DbError::None) {
+    engine::Log::Error("Invitation listener: " + std::string(services::cloud::DbErrorName(change.error)));
+    return;
+  }
+  if (!change.snapshot.exists) return;
+  const std::optional<QVInvitation> invitation = ParseInvitationRecord(change.snapshot.json);
+  const std::string me = SignedInId();
+  // Only a sound invitation that names this account on its own side is acted on.
+  if (!invitation || me.empty() ||
+      (invitation->receiverType == kGuestCopy ? invitation->guestID : invitation->hostID) != me) {
+    engine::Log::Warning("Invitation listener: the node does not hold an invitation for this account; ignored");
+    return;
+  }
+  if (!CheckLastInvitation(invitation->invitationTime, NowTicks())) {
+    engine::Log::Info("Invitation listener: a stale invitation was ignored");
+    return;
+  }
+  CheckInvitationStatus(*invitation);
+}
+
+void CloudController::CheckInvitationStatus(const QVInvitation& invitation) {
+  currentInvitation = invitation;
+  engine::Log::Info("Invitation: " + invitation.receiverType);
+  FriendsConnection* screen = FriendsConnection::i.get();
+  if (invitation.receiverType == kGuestCopy) {
+    if (invitation.decline) return;
+    if (!invitation.guestReady) {
+      if (FriendInvitationPopup* popup = FriendInvitationPopup::i.get())
+        popup->OpenInvitation(invitation.hostUsername, invitation.hostID);
+      return;
+    }
+    if (!invitation.onlineCode.empty() && screen) screen->ConnectToHostRoom(invitation.onlineCode);
+    return;
+  }
+  if (invitation.decline) {
+    if (screen) screen->GuestHasDeclined();
+    StartRoutine(CleanInvitations(invitation));
+  } else if (invitation.guestReady) {
+    if (screen) screen->GuestReady();
+  }
+}
+
+engine::Routine CloudController::CleanInvitations(QVInvitation invitation) {
+  CloudClient* cloud = Cloud();
+  if (!cloud) co_return;
+  const std::array<std::string, 2> parties = {invitation.guestID, invitation.hostID};
+  for (const std::string& uid : parties) {
+    if (!IsAccountId(uid)) continue;
+    const auto removal = cloud->Remove("qvFriends/" + uid + "/invitation");
+    co_await engine::WaitForTask(removal);
+  }
+  currentInvitation.reset();
 }
 
 ENGINE_REFLECT(CloudController) {

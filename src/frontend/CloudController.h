@@ -15,6 +15,11 @@
 // session's routines. Saves and the mode publish write only after this session's record was
 // loaded or created, and each save writes only when its own check of the cloud's play time says
 // the phone's is larger.
+//
+// While signed in it listens to the account's invitation node and drives friend battles: a fresh
+// invitation for this player opens the invitation popup, the guest's answers reach the host's
+// connection screen, and the host's room code takes the guest into the room. A node that is not a
+// sound invitation for this account, or is 2 minutes old or older, is ignored.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +34,11 @@
 #include "engine/core/InstanceHandle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "frontend/InvitationCloudRecord.h"
+
+namespace vantor::services::cloud {
+struct ValueEvent;
+}
 
 namespace vantor {
 
@@ -51,7 +61,12 @@ class CloudController : public engine::Component {
   static std::filesystem::path TokenFile();
 
   bool canSave = false;  // the last save check's result
+  // True on the phone that accepted an invitation, false on the one that invited.
   bool guestInvitation = false;
+  // The invitation in progress on this phone.
+  std::optional<QVInvitation> currentInvitation;
+  // The node the invitation listener watches ("" while none is registered).
+  std::string user_reference;
   bool noInternet = false;
 
   // True while a verified account is signed in.
@@ -119,6 +134,19 @@ class CloudController : public engine::Component {
   engine::Routine CheckStatus(std::string friendID, engine::Ref<FriendTemplate> friendTemplate);
   engine::Routine CheckMode(std::string friendID, engine::Ref<FriendTemplate> friendTemplate);
 
+  // ---- friend-battle invitations ----
+  // The invitation listener: ignores errors (logged), removals, nodes that are not a sound
+  // invitation for this account, and stale ones; hands the rest to CheckInvitationStatus.
+  void HandleInvitationChanged(const services::cloud::ValueEvent& change);
+  // Reacts to a fresh invitation on this player's node (it becomes `currentInvitation`): a guest
+  // copy opens the popup or, once a room code is there, joins the host's room; a host copy tells
+  // the connection screen of the guest's decline (and removes both nodes) or readiness.
+  void CheckInvitationStatus(const QVInvitation& invitation);
+  // Removes the guest's node, then the host's (failures ignored), then clears currentInvitation.
+  engine::Routine CleanInvitations(QVInvitation invitation);
+  // Ends the invitation listener.
+  void StopListeningToInvitations();
+
   // Keeps "QVemail" and a new sign-in token for the next start.
   engine::Routine RememberSignIn(std::string email);
   // Deletes "QVemail" and the token, revoking the token.
@@ -138,6 +166,7 @@ class CloudController : public engine::Component {
   uint64_t session_ = 0;        // counts sign-in changes
   uint64_t recordSession_ = 0;  // the session whose record was loaded or created
   uint64_t stateListener_ = 0;
+  uint64_t invitationListener_ = 0;
   int savesInFlight_ = 0;
   engine::RoutineHandle heartbeat_;
 };

@@ -68,6 +68,16 @@ std::string CurrentRegionCode() {
   return service ? Utilities::removeSimbols(service->CurrentRegion()) : std::string();
 }
 
+std::optional<std::string> SwitchToRegion(const std::vector<std::string>& regions, int index) {
+  if (index <= 0 || index >= static_cast<int>(regions.size())) return std::nullopt;
+  const std::string& region = regions[static_cast<size_t>(index)];
+  if (services::mp::ServiceClient* service = Service()) {
+    service->Disconnect();
+    service->Connect(region);
+  }
+  return region;
+}
+
 // --- RoomManager ----------------------------------------------------------------------------------
 
 void RoomManager::OnFirstFrame() {
@@ -318,14 +328,10 @@ void RegionsDropdown::OnFirstFrame() {
 }
 
 void RegionsDropdown::ConnectToRegion(int regionIndex) {
-  if (regionIndex <= 0 || regionIndex >= static_cast<int>(regions.size())) return;
-  const std::string region = regions[static_cast<size_t>(regionIndex)];
-  if (services::mp::ServiceClient* service = Service()) {
-    service->Disconnect();
-    service->Connect(region);
-  }
+  const std::optional<std::string> region = SwitchToRegion(regions, regionIndex);
+  if (!region) return;
   if (roomManager) roomManager->ResetUI();
-  SetText(connectingText, "Connecting to " + region + " Please wait...");
+  SetText(connectingText, "Connecting to " + *region + " Please wait...");
   Toast("Changing server...", 20.f, "info");
 }
 

@@ -13,6 +13,7 @@
 //  - PingVantor: the ping label ("PING 87"); "SlowGame" sets the time scale (the master only,
 //    within (0, 1.4]).
 //  - ShowToGuest: removes its object on the room's master client.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class VantorRoom;
 std::string RandomRoomName();
 // The current region code without "/*" ("" offline).
 std::string CurrentRegionCode();
+// A region menu's choice `index` of `regions` (0 is the menu's idle entry): disconnects and
+// connects to that region, and gives it; nothing for 0 or an index outside the menu.
+std::optional<std::string> SwitchToRegion(const std::vector<std::string>& regions, int index);
 
 class RoomManager : public engine::Component {
  public:

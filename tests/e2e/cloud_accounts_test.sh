@@ -32,17 +32,9 @@ fail() {
   exit 1
 }
 
-"$server" --host 127.0.0.1 --port 0 --data-dir "$store" > "$work/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 1 500); do
-  port=$(grep -oE 'listening on 127\.0\.0\.1:[0-9]+' "$work/server.log" | head -n 1 | sed 's/.*://')
-  [ -n "$port" ] && break
-  sleep 0.02
-done
-[ -n "$port" ] || fail "the server did not say where it listens"
-export VANTOR_CLOUD_E2E_SERVER="127.0.0.1:$port"
-export VANTOR_CLOUD_E2E_STORE="$store"
+# shellcheck source=tests/e2e/cloud_server.sh
+. "$(dirname "$0")/cloud_server.sh"
+start_cloud_server "$server" "$store" "$work/server.log"
 game=(--headless --realtime --server "127.0.0.1:$port" --server-ca "$store/server-cert.pem")
 
 # One player's turn: the game_tests case $2 on data folder $1.

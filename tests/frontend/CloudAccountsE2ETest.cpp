@@ -11,18 +11,15 @@
 #include <thread>
 
 #include "core/BootFixture.h"
-#include "engine/app/Application.h"
-#include "engine/core/Settings.h"
-#include "engine/net/AllowList.h"
-#include "frontend/AccountScreens.h"
 #include "core/Notifications.h"
+#include "engine/core/Settings.h"
+#include "frontend/AccountScreens.h"
 #include "frontend/CloudController.h"
+#include "frontend/CloudE2ELink.h"
 #include "frontend/Friends/FriendTemplate.h"
 #include "frontend/Friends/FriendsController.h"
 #include "frontend/PlayerCloudRecord.h"
 #include "services/cloud/CloudClient.h"
-#include "services/cloud/Console.h"
-#include "services/mp/TlsTransport.h"
 #include "support/CloudMail.h"
 
 namespace vantor::testing {
@@ -39,32 +36,16 @@ constexpr const char* kRenPassword = "ren's long secret";
 class CloudAccountsE2E : public AccountScreens<BootFixture> {
  protected:
   void SetUp() override {
-    const char* server = std::getenv("VANTOR_CLOUD_E2E_SERVER");
-    const char* store = std::getenv("VANTOR_CLOUD_E2E_STORE");
-    const char* data = std::getenv("VANTOR_CLOUD_E2E_DATA");
-    if (!server || !store || !data) GTEST_SKIP() << "a step of tests/e2e/cloud_accounts_test.sh";
+    if (!link_.FromEnvironment()) GTEST_SKIP() << "a step of tests/e2e/cloud_accounts_test.sh";
     BootFixture::SetUp();
-    store_ = store;
-    engine::DataFolder::SetPath(data);
-    engine::Settings::OpenDefault();
-    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.1/32"));
-    services::mp::TlsTransport::Options link;
-    ASSERT_TRUE(services::mp::ParseHostPort(server, link.host, link.port));
-    link.trustedCertFile = (store_ / "server-cert.pem").string();
-    link.connectTimeoutMs = 5000;
-    net_ = std::make_shared<services::mp::NetThread>();
-    client_ =
-        std::make_unique<CloudClient>(std::make_unique<services::mp::TlsTransport>(net_, link),
-                                      CloudClient::Options{.device = engine::Application::deviceUniqueIdentifier()});
-    previous_ = services::cloud::Install(client_.get());
+    link_.Open(runtime, /*multiplayer=*/false);
     Boot();
     runtime.Step(kFrame);
     OpenAccountScene();
   }
   void TearDown() override {
     BootFixture::TearDown();
-    services::cloud::Install(previous_);
-    client_.reset();
+    link_.Close();
   }
   // Steps frames in real time until `done` holds; false after 20 s.
   bool Until(const std::function<bool()>& done) {
@@ -76,13 +57,7 @@ class CloudAccountsE2E : public AccountScreens<BootFixture> {
     }
     return true;
   }
-  // The operator's console on the server's store.
-  int Console(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    args.insert(args.begin(), {"--data-dir", store_.string()});
-    return services::cloud::RunConsole("/nonexistent", args, in, out, err);
-  }
+  int Console(std::vector<std::string> args) { return link_.Console(std::move(args)); }
   bool SignedIn() { return CloudController::i->IsConnected(); }
   // The friends scene once the automatic sign-in (3 s after start) has loaded the record.
   void OpenFriendsSignedIn() {
@@ -100,10 +75,7 @@ class CloudAccountsE2E : public AccountScreens<BootFixture> {
     return Notifications::i && Notifications::i->popupText ? Notifications::i->popupText->text : "<none>";
   }
 
-  fs::path store_;
-  std::shared_ptr<services::mp::NetThread> net_;
-  std::unique_ptr<CloudClient> client_;
-  CloudClient* previous_ = nullptr;
+  CloudE2ELink link_;
 };
 
 TEST_F(CloudAccountsE2E, Register) {
@@ -111,14 +83,14 @@ TEST_F(CloudAccountsE2E, Register) {
   ASSERT_TRUE(Until([&] { return Shown("Login") && !TextOf("Account/Confirm").empty(); })) << Warning();
   EXPECT_EQ(TextOf("Account/Confirm"),
             "Please check your email (+SPAM) and click the link to complete your registration.");
-  EXPECT_FALSE(client_->CurrentUser());
+  EXPECT_FALSE(link_.cloud().CurrentUser());
 }
 
 TEST_F(CloudAccountsE2E, SignInBeforeVerifying) {
   SignInOnScreen(kKira, kKiraPassword);
   ASSERT_TRUE(Until([&] { return !Warning().empty(); }));
   EXPECT_EQ(Warning(), "Email not verified. Please check your email.");
-  EXPECT_FALSE(client_->CurrentUser());
+  EXPECT_FALSE(link_.cloud().CurrentUser());
 }
 
 TEST_F(CloudAccountsE2E, FirstSignInCreatesTheRecordAndClaimsTheName) {
@@ -131,13 +103,14 @@ TEST_F(CloudAccountsE2E, FirstSignInCreatesTheRecordAndClaimsTheName) {
   ASSERT_TRUE(Until([&] { return Shown("Final"); })) << Warning();
   EXPECT_EQ(TextOf("Account/Final/Welcome"), "Welcome KIRAZZ99");
   ASSERT_TRUE(Until([&] { return fs::exists(CloudController::TokenFile()); }));
-  std::ofstream(engine::DataFolder::Path() / "uid") << client_->CurrentUser()->uid;
+  std::ofstream(engine::DataFolder::Path() / "uid") << link_.cloud().CurrentUser()->uid;
 }
 
 TEST_F(CloudAccountsE2E, ASecondAccountIsRefusedTheSameName) {
   RegisterOnScreen(kRen, kRenPassword);
   ASSERT_TRUE(Until([&] { return Shown("Login") && !TextOf("Account/Confirm").empty(); })) << Warning();
-  ASSERT_EQ(Console({"open-link", testsupport::LastMailLink(services::cloud::OutboxFolder(store_), "verify")}), 0);
+  ASSERT_EQ(Console({"open-link", testsupport::LastMailLink(services::cloud::OutboxFolder(link_.store()), "verify")}),
+            0);
   SignInOnScreen(kRen, kRenPassword);
   ASSERT_TRUE(Until([&] { return Shown("UserData"); })) << Warning();
   Type("Account/UserData/Username", "kirazz99");
@@ -154,14 +127,10 @@ TEST_F(CloudAccountsE2E, TheBattlesCrystalsAreInTheCloudRecord) {
   EXPECT_GT(file.player.crystals, 0.f);
   const auto uid = engine::ReadWholeFile(engine::DataFolder::Path() / "uid");
   ASSERT_TRUE(uid);
-  std::istringstream in;
-  std::ostringstream out, err;
-  ASSERT_EQ(services::cloud::RunConsole("/nonexistent", {"--data-dir", store_.string(), "get", "users/" + *uid}, in,
-                                        out, err),
-            0)
-      << err.str();
-  const std::optional<QVPlayer> cloud = ParsePlayerRecord(out.str());
-  ASSERT_TRUE(cloud) << out.str();
+  std::string out;
+  ASSERT_EQ(link_.Console({"get", "users/" + *uid}, &out), 0);
+  const std::optional<QVPlayer> cloud = ParsePlayerRecord(out);
+  ASSERT_TRUE(cloud) << out;
   EXPECT_EQ(cloud->crystals, file.player.crystals);
   EXPECT_GT(cloud->playedTime, 0.f);
 }
@@ -172,7 +141,7 @@ TEST_F(CloudAccountsE2E, SignInElsewhereIsRefused) {
   EXPECT_EQ(Warning(),
             "Your account is currently logged onto another device. Please log out of the other device,\n"
             "wait a minute and try again.");
-  EXPECT_FALSE(client_->CurrentUser());
+  EXPECT_FALSE(link_.cloud().CurrentUser());
   EXPECT_FALSE(fs::exists(CloudController::TokenFile()));
 }
 
@@ -192,7 +161,7 @@ TEST_F(CloudAccountsE2E, TheSecondAccountClaimsItsOwnName) {
   ASSERT_TRUE(Until([&] { return Shown("Final"); })) << Warning();
   EXPECT_EQ(TextOf("Account/Final/Welcome"), "Welcome REN");
   ASSERT_TRUE(Until([&] { return fs::exists(CloudController::TokenFile()); }));
-  std::ofstream(engine::DataFolder::Path() / "uid") << client_->CurrentUser()->uid;
+  std::ofstream(engine::DataFolder::Path() / "uid") << link_.cloud().CurrentUser()->uid;
 }
 
 TEST_F(CloudAccountsE2E, ASearchesBAndSendsARequest) {
@@ -241,7 +210,7 @@ TEST_F(CloudAccountsE2E, SignOutForgetsAndRevokesTheToken) {
   EXPECT_TRUE(Shown("Login"));
   EXPECT_FALSE(fs::exists(CloudController::TokenFile()));
   EXPECT_FALSE(engine::Settings::HasKey("QVemail"));
-  auto again = client_->SignInWithToken(kKira, *token);
+  auto again = link_.cloud().SignInWithToken(kKira, *token);
   ASSERT_TRUE(Until([&] { return again->IsCompleted(); }));
   EXPECT_TRUE(again->IsFaulted()) << "the token was revoked";
 }

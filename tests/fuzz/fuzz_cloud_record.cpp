@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the parsers of the records the game reads from the cloud's JSON: the
-// player record, one friend entry and a whole friend list. Whatever parses must write back to
-// JSON that parses to the same record, and that JSON must write back unchanged.
+// player record, one friend entry, a whole friend list and a friend-battle invitation. Whatever
+// parses must write back to JSON that parses to the same record, and that JSON must write back
+// unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "frontend/CloudRules.h"
 #include "frontend/FriendCloudRecord.h"
+#include "frontend/InvitationCloudRecord.h"
 #include "frontend/PlayerCloudRecord.h"
 
 namespace {
@@ -39,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RoundTrip(input, vantor::ParsePlayerRecord, vantor::PlayerRecordJson);
   RoundTrip(input, vantor::ParseFriendRecord, vantor::FriendRecordJson);
   RoundTrip(input, vantor::ParseFriendList, ListJson);
+  RoundTrip(input, vantor::ParseInvitationRecord, vantor::InvitationRecordJson);
   if (const auto list = vantor::ParseFriendList(input))
     for (const vantor::QVFriend& entry : list->entries)
       if (!vantor::IsAccountId(entry.friendID)) std::abort();

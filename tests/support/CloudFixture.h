@@ -105,8 +105,19 @@ class CloudFixture {
   // Signs the account in through the client (stepping `step`); true when it is signed in.
   bool SignIn(const std::function<void()>& step = {}, const std::string& email = kEmail,
               const std::string& password = kPassword) {
-    auto signIn = client_->SignInWithEmailAndPassword(email, password);
+    return SignIn(*client_, step, email, password);
+  }
+  // The same through another client (a peer's).
+  bool SignIn(services::cloud::CloudClient& client, const std::function<void()>& step, const std::string& email,
+              const std::string& password) {
+    auto signIn = client.SignInWithEmailAndPassword(email, password);
     return Until([&] { return signIn->IsCompleted(); }, step) && !signIn->IsFaulted();
+  }
+  // A second client of the same service, as another phone (device `device`) would hold; the
+  // caller pumps it.
+  std::unique_ptr<services::cloud::CloudClient> NewClient(const std::string& device) {
+    return std::make_unique<services::cloud::CloudClient>(std::make_unique<services::mp::EmbeddedTransport>(server_),
+                                                          services::cloud::CloudClient::Options{.device = device});
   }
 
   // The game's sign-in for tests: the account (created and verified on first use) signed in and

@@ -19,7 +19,9 @@
 #include "frontend/CloudRules.h"
 #include "frontend/Friends/FriendReqTemplate.h"
 #include "frontend/Friends/FriendTemplate.h"
+#include "frontend/InvitationCloudRecord.h"
 #include "frontend/Login/AccountManager.h"
+#include "frontend/PlayerCloudRecord.h"
 #include "online/OnlineManager.h"
 #include "services/cloud/CloudClient.h"
 #include "services/mp/Client.h"
@@ -85,6 +87,8 @@ void FriendsController::OnCreated() {
 
 void FriendsController::OnFirstFrame() {
   if (i.get() != this) return;
+  if (CloudController* controller = CloudController::i.get(); controller && controller->currentInvitation)
+    StartRoutine(controller->CleanInvitations(*controller->currentInvitation));
   StartRoutine(InitFriendScene());
 }
 
@@ -389,6 +393,55 @@ engine::Routine FriendsController::GetOnlineCode(std::string friendID) {
   if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::Spectator));
 }
 
+// ---- invite -------------------------------------------------------------------------------------
+
+void FriendsController::SendInvitation() {
+  if (!friendSelected) return;
+  const std::string status = friendSelected->status();
+  if (status == kOffline) {
+    Say("You can't invite offline friends", engine::Color::red());
+  } else if (status == kLoadingStatus) {
+    Say("Please wait...", engine::Color::white());
+  } else if (status == kPendingRequest) {
+    Say("Your friend must to accept your friend request to battle", engine::Color::red());
+  } else {
+    const std::string name = friendSelected->friendName ? friendSelected->friendName->text : std::string();
+    StartRoutine(CheckIfFriendHasOtherInvitation(friendSelected->friendID, name));
+  }
+}
+
+engine::Routine FriendsController::CheckIfFriendHasOtherInvitation(std::string friendID, std::string friendName) {
+  Say("Sending invitation...", engine::Color::green());
+  CloudClient* cloud = Cloud();
+  if (!cloud || !SignedIn() || !IsAccountId(friendID)) co_return;
+  const auto read = cloud->GetValue("qvFriends/" + friendID + "/invitation");
+  co_await engine::WaitForTask(read);
+  if (!read->IsFaulted() && read->result().exists) {
+    const std::optional<QVInvitation> other = ParseInvitationRecord(read->result().json);
+    const std::string me = Me();
+    if (other && CheckLastInvitation(other->invitationTime, NowTicks()) && other->hostID != me &&
+        other->guestID != me) {
+      Say("Your friend is being invited by another player", engine::Color::red());
+      co_return;
+    }
+  }
+  GoToFriendConnection(friendID, friendName);
+}
+
+void FriendsController::GoToFriendConnection(const std::string& friendID, const std::string& friendName) {
+  CloudController* controller = CloudController::i.get();
+  if (!controller || !SystemManager::i) return;
+  QVInvitation invitation;
+  invitation.hostID = controller->SignedInId();
+  invitation.hostUsername = SystemManager::i->qvPlayer.username.value_or("");
+  invitation.guestID = friendID;
+  invitation.guestUsername = friendName;
+  invitation.invitationTime = NowTicks();
+  controller->currentInvitation = invitation;
+  controller->guestInvitation = false;
+  if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::FriendBattle));
+}
+
 void FriendsController::LoginScreen() {
   if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::Account));
 }
@@ -419,6 +472,7 @@ ENGINE_REFLECT(FriendsController) {
   Method("AcceptFriendRequest", &FriendsController::AcceptFriendRequest);
   Method("QuestionDeleteFriend", &FriendsController::QuestionDeleteFriend);
   Method("WatchBattle", &FriendsController::WatchBattle);
+  Method("SendInvitation", &FriendsController::SendInvitation);
   Method("RefreshFriendsList", &FriendsController::RefreshFriendsList);
   Method("OrderFriendList", &FriendsController::OrderFriendList);
   Method("LoginScreen", &FriendsController::LoginScreen);

@@ -1,7 +1,8 @@
 #pragma once
 // The friends scene: the friends list (each row with its status), the received requests, and a
 // search that sends a friend request by user name. From a selected friend the player can watch
-// his online match or delete him; a selected request can be accepted. Every write of a friend
+// his online match, invite him to a friend battle, or delete him; a selected request can be
+// accepted. Opening the screen removes the invitation this phone was busy with. Every write of a friend
 // entry and every row status goes through the cloud controller.
 //
 // Signed out, no cloud call is made: the lists stay empty and the add tab opens; the scene's
@@ -75,6 +76,8 @@ class FriendsController : public engine::Component {
   void QuestionDeleteFriend();
   void DeleteFriend();
   void WatchBattle();
+  // The invite button: invites the selected friend to a friend battle when his status allows it.
+  void SendInvitation();
   void RefreshFriendsList();
   void OrderFriendList();
   void LoginScreen();
@@ -96,6 +99,10 @@ class FriendsController : public engine::Component {
   engine::Routine SearchFriendDatabase(std::string friendUsername);
   engine::Routine CheckIfHaveFriend(std::string friendID);
   engine::Routine GetOnlineCode(std::string friendID);
+  // Refuses a friend whom a third player invited less than 2 minutes ago; otherwise invites him.
+  engine::Routine CheckIfFriendHasOtherInvitation(std::string friendID, std::string friendName);
+  // Makes the invitation of the friend this phone's current one and opens the connection screen.
+  void GoToFriendConnection(const std::string& friendID, const std::string& friendName);
 
   // The friend rows and request rows in their panel's order.
   std::vector<FriendTemplate*> FriendRows() const;
