@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/core/WaitUntilWithin.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/scene/SceneManager.h"
 
@@ -122,8 +123,7 @@ engine::Routine DriveScript::Run() {
       }
       return step.log.empty() || SawLine(step.log);
     };
-    const float deadline = Now() + step.timeout;
-    co_await engine::WaitUntil([&] { return holds() || Now() > deadline; });
+    co_await engine::WaitUntilWithin(step.timeout, holds);
     if (!holds()) {
       failed_ = true;
       Print(name + " failed: its condition did not hold within " + Seconds(step.timeout) + " s");

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/WaitUntilWithin.h"
 #include "engine/reflect/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -120,12 +121,8 @@ void LanBot::ListenForOffset() {
 
 engine::Routine LanBot::Play() {
   engine::Runtime& rt = runtime();
-  float deadline = 0;
   // Waits until `done`, at most kStepWait seconds; the step fails otherwise.
-  auto until = [&](std::function<bool()> done) {
-    deadline = Now() + kStepWait;
-    return engine::WaitUntil([done, &deadline] { return done() || Now() > deadline; });
-  };
+  auto until = [](std::function<bool()> done) { return engine::WaitUntilWithin(kStepWait, std::move(done)); };
   auto pause = [](float seconds) { return engine::WaitRealSeconds(seconds); };
 
   co_await until([&] { return SceneReady(rt, Scene::StartMenu); });
@@ -249,7 +246,9 @@ engine::Routine LanBot::JoinDirect() {
   engine::Runtime& rt = runtime();
   if (!Tap(rt, "LanMenu/Start/Direct")) co_return Fail("the direct connection button");
   co_await engine::NextFrame();
-  engine::Ref<Connecting_LM> screen(FindPath(rt, "LanMenu/Direct")->GetComponent<Connecting_LM>());
+  engine::Object* panel = FindPath(rt, "LanMenu/Direct");
+  engine::Ref<Connecting_LM> screen(panel ? panel->GetComponent<Connecting_LM>() : nullptr);
+  if (!screen) co_return Fail("the direct connection screen");
   auto shown = [&](const char* path) {
     engine::Object* line = FindPath(rt, path);
     engine::ui::Text* text = line ? line->GetComponent<engine::ui::Text>() : nullptr;
@@ -266,8 +265,7 @@ engine::Routine LanBot::JoinDirect() {
     if (!Type(rt, "LanMenu/Direct/Number", options_.direct) || !Tap(rt, "LanMenu/Direct/Connect"))
       co_return Fail("the direct screen's number and connect button");
   }
-  const float deadline = Now() + kStepWait;
-  co_await engine::WaitUntil([&] { return !screen || screen->syncStarted() || Now() > deadline; });
+  co_await engine::WaitUntilWithin(kStepWait, [&] { return !screen || screen->syncStarted(); });
   if (!screen || !screen->syncStarted())
     co_return Fail("the direct connection (" + shown("LanMenu/Direct/Ping") + "; " + shown("LanMenu/Direct/Tcp") + ")");
   Report("direct: " + shown("LanMenu/Direct/ClientType") + " " + shown("LanMenu/Direct/Ping") + ", tcp " +
@@ -338,10 +336,8 @@ engine::Routine LanBot::PlayBattle(int battle) {
   points_[0] = points_[1] = 0;
   shields_[0] = shields_[1] = false;
   // A step of the battle that does not come within `seconds`; the bot stops on a lost link.
-  float deadline = 0;
-  auto within = [&](float seconds, std::function<bool()> done) {
-    deadline = Now() + seconds;
-    return engine::WaitUntil([this, done, &deadline] { return !WatchBattle() || done() || Now() > deadline; });
+  auto within = [this](float seconds, std::function<bool()> done) {
+    return engine::WaitUntilWithin(seconds, [this, done] { return !WatchBattle() || done(); });
   };
   auto inBattle = [&] {
     BattleTasks_LM* tasks = LanComponent<BattleTasks_LM>();
@@ -461,8 +457,7 @@ engine::Routine LanBot::PlayBattle(int battle) {
 
 engine::Routine LanBot::StayAfterLoss() {
   Report("connection lost");
-  float deadline = Now() + kStepWait;
-  co_await engine::WaitUntil([&] { return SceneReady(runtime(), Scene::StartMenu) || Now() > deadline; });
+  co_await engine::WaitUntilWithin(kStepWait, [&] { return SceneReady(runtime(), Scene::StartMenu); });
   if (!SceneReady(runtime(), Scene::StartMenu)) co_return Fail("the start menu after the lost link");
   Report("back at the start menu");
   for (int second = 1;; ++second) {

@@ -78,7 +78,7 @@ std::vector<std::string> TextLink::Step() {
 }
 
 bool TextLink::Drain(engine::net::TcpStream& stream) {
-  for (;;) {
+  for (int reads = 0; reads < kReadsPerStep; ++reads) {
     engine::net::ReadResult read = stream.Read(buffer_);
     switch (read.status) {
       case engine::net::ReadStatus::Data:
@@ -89,6 +89,7 @@ bool TextLink::Drain(engine::net::TcpStream& stream) {
       default: return false;
     }
   }
+  return true;
 }
 
 std::optional<std::string> TextLink::TakeMessage() {

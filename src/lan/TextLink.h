@@ -27,6 +27,8 @@ class TextLink {
   // Texts waiting beyond this many are dropped, oldest first.
   static constexpr size_t kQueueLimit = 256;
   static constexpr size_t kAcceptedLimit = 8;
+  // Reads per connection and frame: a peer that writes without pause cannot hold a frame up.
+  static constexpr int kReadsPerStep = 64;
 
   // Listens on every IPv4 interface at `port`; false with `error` set on failure.
   bool Listen(int port, std::string* error);
@@ -49,7 +51,7 @@ class TextLink {
   size_t queued() const { return messages_.size(); }
 
  private:
-  // Reads everything waiting on `stream`; false once it has ended.
+  // Reads what is waiting on `stream` (at most kReadsPerStep reads); false once it has ended.
   bool Drain(engine::net::TcpStream& stream);
 
   engine::net::TcpListener listener_;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/WaitUntilWithin.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ struct Owner : Component {
   Routine Until(bool* flag) {
     co_await engine::WaitUntil([flag] { return *flag; });
     Mark("until");
+  }
+  Routine UntilWithin(bool* flag, float limit) {
+    co_await engine::WaitUntilWithin(limit, [flag] { return *flag; });
+    Mark(*flag ? "held" : "gave-up");
   }
   Routine Child() {
     Mark("child-start");
@@ -128,6 +133,18 @@ TEST_F(Routines, ConditionIsCheckedFromTheNextFrame) {
   flag = true;
   runtime.Step(0.1f);
   EXPECT_EQ(Without(o->log, "after"), (std::vector<std::string>{"until@3"}));
+}
+
+TEST_F(Routines, ConditionWithARealTimeLimitEndsOnWhicheverComesFirst) {
+  Owner* o = MakeOwner();
+  bool early = false, never = false;
+  engine::Time::SetTimeScale(0.f);  // the limit is real time
+  o->StartRoutine(o->UntilWithin(&early, 0.35f));
+  o->StartRoutine(o->UntilWithin(&never, 0.35f));
+  runtime.Step(0.1f);
+  early = true;
+  runtime.StepFrames(5, 0.1f);
+  EXPECT_EQ(Without(o->log, "after"), (std::vector<std::string>{"held@2", "gave-up@4"}));
 }
 
 TEST_F(Routines, NestedRoutineResumesItsParentWhenItEnds) {
