@@ -99,8 +99,21 @@ void Disable(engine::Object& fighter) {
   for (T* c : fighter.GetComponents<T>()) c->SetEnabled(false);
 }
 
+// Online a fighter's side is its owner's place (player 1 the host side, player 2 the guest side):
+// a fall relayed together with a copy's creation runs before the copy has taken its side's tag.
+// Offline, and for an object of neither player, the tag tells.
+bool OnSide(const engine::Object& fighter, int playerNumber, const std::string& tag) {
+  if (GameController::OnlineBattle()) {
+    const int owner = mp::Active().OwnerPlayerNumber(fighter);
+    if (owner == 1 || owner == 2) return owner == playerNumber;
+  }
+  return fighter.CompareTag(tag);
+}
+bool OnHostSide(const engine::Object& fighter) { return OnSide(fighter, 1, kHostTag); }
+bool OnGuestSide(const engine::Object& fighter) { return OnSide(fighter, 2, kGuestTag); }
+
 std::string SideName(const engine::Object& fighter) {
-  return fighter.name + (fighter.CompareTag(kGuestTag) ? " (guest side)" : " (host side)");
+  return fighter.name + (OnGuestSide(fighter) ? " (guest side)" : " (host side)");
 }
 
 }  // namespace
@@ -167,7 +180,7 @@ void ScoreController::AddPoints() {
     engine::Log::Warning("Fall of " + object().name + ": no score board to count it on");
     return;
   }
-  const bool guestFell = object().CompareTag(kGuestTag);
+  const bool guestFell = OnGuestSide(object());
   if (guestFell)
     ++s->playerPoints;
   else
@@ -192,8 +205,8 @@ void ScoreController::CheckPoints() {
   }
   const int h = s->enemyPoints;  // the host side's falls
   const int g = s->playerPoints;  // the guest side's falls
-  const bool hostSide = object().CompareTag(kHostTag);
-  const bool guestSide = object().CompareTag(kGuestTag);
+  const bool hostSide = OnHostSide(object());
+  const bool guestSide = OnGuestSide(object());
   const EndKind end = End().kind;
   const bool decided = end != EndKind::None || s->battleFinish;
 
@@ -270,7 +283,7 @@ void ScoreController::Death() {
   e.kind = EndKind::FinalFall;
   if (s) s->battleFinish = true;
   engine::Log::Info("Final fall: " + SideName(object()));
-  onBattleEnd.Invoke(object().CompareTag(kHostTag) ? GuestSideFighter() : HostSideFighter());
+  onBattleEnd.Invoke(OnHostSide(object()) ? GuestSideFighter() : HostSideFighter());
   if (GameController::OnlineBattle()) {
     SendToAll("FinalDeath");
     return;
@@ -295,7 +308,7 @@ void ScoreController::FoeWin() {
   e.winnerShown = true;
   HideCpuToggle();
   if (auto* body = GetComponent<engine::Body>()) body->useGravity = false;
-  engine::Object* winner = object().CompareTag(kHostTag) ? GuestSideFighter() : HostSideFighter();
+  engine::Object* winner = OnHostSide(object()) ? GuestSideFighter() : HostSideFighter();
   engine::Log::Info("Winner: " + (winner ? winner->name : std::string("(none)")));
   disableMovement(winner);
   // A draw that came in meanwhile keeps its banner.
@@ -372,7 +385,7 @@ void ScoreController::EndBattle(engine::Ref<engine::Object> winner) {
   e.endBattleRun = true;
   engine::Object* w = winner.get();
   engine::Object* loser = nullptr;
-  if (w) loser = w->CompareTag(kHostTag) ? GuestSideFighter() : HostSideFighter();
+  if (w) loser = OnHostSide(*w) ? GuestSideFighter() : HostSideFighter();
   engine::Log::Info("Winner by time-out: " + (w ? w->name : std::string("(none)")));
   onBattleEnd.Invoke(w);
   disableMovement(winner);

@@ -311,6 +311,20 @@ TEST_F(OnlineWatch, AFallIsWrittenIntoTheScoringPlayersOwnScoreByThatPlayer) {
   EXPECT_FALSE(log.Contains("\"Score\" not written"));
 }
 
+TEST_F(OnlineWatch, AFallArrivingWithItsFightersCopyCountsForTheOwnersSide) {
+  TwoPlayers(5);
+  JoinAsSpectator();
+  ASSERT_TRUE(FramesUntil([&] { return InScene(Scene::Battle); }));
+  Frames(3);
+  // The copy and the call arrive in one batch: the call runs before the copy's first frame.
+  const int64_t guestFighter = guest->AllocateViewId();
+  guest->Instantiate(guestFighter, "VantorPrefabs/Ren", {0, 0, 10}, {0, 0, 0, 1});
+  guest->Call(guestFighter, "AddPoints", CallTarget::All);
+  ASSERT_TRUE(FramesUntil([] { return Score::score->playerPoints + Score::score->enemyPoints > 0; }, 3.0));
+  EXPECT_EQ(Score::score->playerPoints, 1) << "player 2's fighter is on the guest side";
+  EXPECT_EQ(Score::score->enemyPoints, 0);
+}
+
 TEST_F(OnlineWatch, ThePanelListsEveryoneAndTheViewsCycleWithTheHudHalves) {
   TwoPlayers(5);
   Fighters();
