@@ -22,6 +22,7 @@
 #include "core/CharactersManager.h"
 #include "cpu/CpuVsCpu.h"
 #include "cpu/OnlineAutoplay.h"
+#include "engine/audio/Microphone.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -67,7 +68,21 @@ struct Options {
   bool onlineAutoplay = false;
   std::string server;    // HOST:PORT of a vantor-server
   std::string serverCa;  // the certificate file that server must verify against
+  std::string voiceSource;  // "tone" or "tone:HZ"; empty: the window's recording device
 };
+
+// "tone" (440 Hz) or "tone:HZ" with HZ 20..7000: the frequency, else nothing.
+std::optional<double> ParseToneSource(const std::string& text) {
+  if (text == "tone") return 440.0;
+  if (text.rfind("tone:", 0) != 0) return std::nullopt;
+  try {
+    size_t used = 0;
+    const double hz = std::stod(text.substr(5), &used);
+    if (used == text.size() - 5 && std::isfinite(hz) && hz >= 20 && hz <= 7000) return hz;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
 
 constexpr float kFrameSeconds = 1.f / 60.f;
 
@@ -188,6 +203,11 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
                  "a time or a log line, then presses a button, types into a field, calls a method or writes a "
                  "setting); prints \"drive: step N done at T s\" per step and exits with status 3 when one fails")
       ->check(CLI::ExistingFile);
+  cli.add_option("--voice-source", options.voiceSource,
+                 "Developer option: voice chat records a synthetic tone instead of the microphone, "
+                 "\"tone\" (440 Hz) or \"tone:HZ\" (20..7000)")
+      ->check(CLI::Validator([](std::string& t) { return ParseToneSource(t) ? "" : "expected tone or tone:HZ"; },
+                             "tone[:HZ]"));
   cli.add_flag("--online-autoplay", options.onlineAutoplay,
                "Developer option: the computer plays this client's own fighter in online battles");
   try {
@@ -228,6 +248,10 @@ int RunApp(int argc, char** argv, const WindowFactory& window) {
   }
   engine::Settings::Open(engine::DataFolder::Path() / "settings.json");
   if (options.seed) engine::Random::Seed(*options.seed);
+  if (auto hz = ParseToneSource(options.voiceSource)) {
+    engine::Microphone::SetFactory([hz = *hz] { return std::make_unique<engine::ToneMicrophone>(hz); });
+    engine::Log::Info("voice: a " + std::to_string(static_cast<int>(*hz)) + " Hz tone stands in for the microphone");
+  }
   // The window opens before the first scene loads, so that start-up sees the real display.
   std::unique_ptr<WindowFrontEnd> frontEnd;
   if (!options.headless) {

@@ -76,7 +76,7 @@ std::string Utilities::GetTimeAsString(int time) const {
   return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-int64_t Utilities::GetDateTime() const {
+int64_t Utilities::GetDateTime() {
   using namespace std::chrono;
   const auto sinceUnix = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
   return kUnixEpochTicks + sinceUnix / 100;

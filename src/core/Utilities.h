@@ -35,7 +35,7 @@ class Utilities : public engine::Component {
   // "m:ss": whole minutes without leading zeros, seconds with two digits. Negative input reads as 0.
   std::string GetTimeAsString(int time) const;
   // The current UTC time as 100-nanosecond ticks since 0001-01-01 00:00.
-  int64_t GetDateTime() const;
+  static int64_t GetDateTime();
   // The region name with every "/*" removed.
   static std::string removeSimbols(std::string region);
 

@@ -5,8 +5,15 @@
 // options apply), pitch, pause, stop, clip change and the source's destruction. A main clip plays
 // once or loops as its source does; a one-shot plays once.
 //
+// A source that plays a live stream (a remote voice) becomes a stream voice beside the tone
+// voices: the mix pulls the stream's 16 kHz samples as the device needs them, resampled to the
+// device's rate, at the source's audible volume. While the device is open the output is what
+// consumes the streams (AudioSystem::SetStreamsPulledByOutput).
+//
 // Without a sound device (a machine without one, a virtual display in CI) Open fails, says so
 // once, and everything else does nothing: the game goes on in silence.
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,11 +55,12 @@ class AudioOutput {
   void Mix(float* out, int frames);
 
   struct VoiceState {
-    std::string clip;
+    std::string clip;  // empty for a stream
     bool oneShot = false;
     bool loop = false;
     float gain = 0.f;
     bool paused = false;
+    bool stream = false;
   };
   std::vector<VoiceState> voices() const;
 
@@ -69,9 +77,17 @@ class AudioOutput {
     float pitch = 1.f;
     bool paused = false;
     bool done = false;
+    // A stream voice: its stream, the samples pulled and not yet passed, and where between the
+    // first two of them the next output sample falls.
+    std::shared_ptr<engine::AudioStream> stream;
+    std::deque<int16_t> pending;
+    double streamPos = 0.0;
   };
   static void Callback(void* self, Uint8* stream, int length);
   void OnPlay(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale, bool oneShot);
+  void OnStream(engine::AudioSource& source);
+  void MixStream(Voice& v, float* out, int frames);
+  void MakeRoom();
   void Follow(Voice& v) const;
 
   SDL_AudioDeviceID device_ = 0;
@@ -81,6 +97,7 @@ class AudioOutput {
   std::vector<Voice> voices_;
   engine::Runtime* runtime_ = nullptr;
   engine::ListenerId listener_ = 0;
+  engine::ListenerId streamListener_ = 0;
 };
 
 }  // namespace desktop

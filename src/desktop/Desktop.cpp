@@ -9,6 +9,7 @@
 
 #include "desktop/InputFeeder.h"
 #include "desktop/PngWriter.h"
+#include "desktop/SdlMicrophone.h"
 #include "engine/app/Application.h"
 #include "engine/app/Facilities.h"
 #include "engine/app/QualitySettings.h"
@@ -107,6 +108,8 @@ bool Desktop::Open(const DesktopOptions& options, std::string& reason) {
 
   fonts_.Open();
   audio_.Open();
+  // Voice chat records from SDL's recording device, unless the command line chose another source.
+  if (!engine::Microphone::HasFactory()) SdlMicrophone::Install();
 
   for (const std::string& text : options.clicks) {
     if (auto click = ParseClick(text)) clicks_.push_back(*click);

@@ -2,9 +2,9 @@
 # Checks the include direction of the source tree given as $1 (a folder holding src/):
 #   - src/engine includes only the engine (asio only in engine/net);
 #   - src/desktop includes the engine and itself (and SDL);
-#   - src/services includes the engine and itself (asio, OpenSSL, sqlite and sodium allowed);
-#   - the game folders include no desktop or app header, and no SDL, asio, OpenSSL, sqlite or
-#     sodium header;
+#   - src/services includes the engine and itself (asio, OpenSSL, sqlite, sodium and opus allowed);
+#   - the game folders include no desktop or app header, and no SDL, asio, OpenSSL, sqlite,
+#     sodium or opus header;
 #   - src/frontend/CloudRules.* (linked into vantor-server without the rest of the game) includes
 #     only the engine, the services, core/GameMode.h and itself;
 #   - src/app may include everything.
@@ -13,7 +13,7 @@ set -uo pipefail
 root=${1:?usage: includes_check.sh SOURCE_ROOT}
 cd "$root" || exit 2
 game='core|attacks|cpu|frontend|online|lan'
-third_party='SDL|asio|openssl|sqlite|sodium'
+third_party='SDL|asio|openssl|sqlite|sodium|opus'
 status=0
 
 # Lines `file:line:#include ...` of the folder $1 whose target matches the extended pattern $2.
@@ -31,7 +31,7 @@ report() {
 }
 
 report "the engine includes a header above it" < <(offending engine "($game|services|desktop|app)/")
-report "the engine includes a third-party header of another layer" < <(offending engine "(SDL|openssl|sqlite|sodium)")
+report "the engine includes a third-party header of another layer" < <(offending engine "(SDL|openssl|sqlite|sodium|opus)")
 report "asio outside engine/net" < <(offending engine "asio" | grep -v '^src/engine/net/')
 report "the desktop front end includes a game, service or app header" < <(offending desktop "($game|services|app)/")
 report "the services include a game, desktop or app header" < <(offending services "($game|desktop|app)/")

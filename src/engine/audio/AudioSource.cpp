@@ -43,6 +43,7 @@ bool AudioSource::CanPlay(const char* what) const {
 void AudioSource::Play() {
   if (!CanPlay("play")) return;
   paused_ = false;
+  stream_.reset();
   if (clip.empty()) {
     playing_ = false;
     return;
@@ -53,7 +54,23 @@ void AudioSource::Play() {
   runtime().GetSystem<AudioSystem>().onPlay.Invoke(*this, clip, 1.f, false);
 }
 
+void AudioSource::PlayStream(std::shared_ptr<AudioStream> liveStream) {
+  if (!CanPlay("play a stream")) return;
+  if (!liveStream) {
+    Log::Warning("AudioSource on '" + name() + "': PlayStream without a stream");
+    return;
+  }
+  stream_ = std::move(liveStream);
+  streamCarry_ = 0.0;
+  playing_ = true;
+  paused_ = false;
+  time_ = 0.0;
+  ++playCount_;
+  runtime().GetSystem<AudioSystem>().onStream.Invoke(*this);
+}
+
 void AudioSource::Stop() {
+  stream_.reset();
   playing_ = false;
   paused_ = false;
   time_ = 0.0;
@@ -86,6 +103,19 @@ float AudioSource::audibleVolume() const {
 
 void AudioSource::Advance(float realSeconds) {
   if (!(realSeconds > 0.f)) return;
+  if (stream_) {
+    if (!playing_ || paused_) return;
+    const AudioSystem* audio = runtime().FindSystem<AudioSystem>();
+    if (audio && audio->streamsPulledByOutput()) return;
+    // Headless nothing plays the stream: it is consumed here as time passes, at the volume it
+    // would be heard at.
+    streamCarry_ += static_cast<double>(realSeconds) * AudioStream::kSampleRate * std::fabs(pitch_);
+    const auto count = static_cast<size_t>(streamCarry_);
+    streamCarry_ -= static_cast<double>(count);
+    std::vector<int16_t> out(count);
+    stream_->Pull(out.data(), count, audibleVolume());
+    return;
+  }
   if (playing_ && !paused_) {
     const double length = clipLength();
     time_ += static_cast<double>(realSeconds) * pitch_;

@@ -10,10 +10,16 @@
 //
 // Disabling the source (or deactivating its object) stops it; enabling it plays its clip when
 // `playOnAwake` is set. Playing a disabled source logs a warning and does nothing.
+//
+// A source may play a live stream (a remote voice) in place of its clip. Headless the audio
+// system pulls the stream's samples as real time passes, at the source's audible volume; with a
+// sound output attached the output pulls them instead.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -46,6 +52,9 @@ class AudioSource : public Component {
   void UnPause();
   // Plays `oneShotClip` once beside the main clip, at volume × `volumeScale` (clamped 0..1).
   void PlayOneShot(const AudioClip& oneShotClip, float volumeScale = 1.f);
+  // Plays `liveStream` in place of the clip until Stop, Play or the source is disabled.
+  void PlayStream(std::shared_ptr<AudioStream> liveStream);
+  const std::shared_ptr<AudioStream>& stream() const { return stream_; }
 
   // The main clip or a one-shot is playing (not paused).
   bool isPlaying() const { return (playing_ && !paused_) || !oneShots_.empty(); }
@@ -79,6 +88,8 @@ class AudioSource : public Component {
   bool paused_ = false;
   int playCount_ = 0;
   std::vector<OneShot> oneShots_;
+  std::shared_ptr<AudioStream> stream_;
+  double streamCarry_ = 0.0;  // the fraction of a sample still owed to the stream
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The runtime's audio: advances every playing source at the start of each frame and holds the
 // listener's global volume and pause. `onPlay` tells an audio output (the desktop front end)
-// which clip starts, on which source, at what volume; headless nothing listens.
+// which clip starts, on which source, at what volume, and `onStream` which source starts a live
+// stream; headless nothing listens.
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -25,6 +26,11 @@ class AudioSystem : public System {
 
   // (source, clip, volume scale, one-shot)
   Event<AudioSource&, const AudioClip&, float, bool> onPlay;
+  // A source started a live stream.
+  Event<AudioSource&> onStream;
+  // A sound output plays (and so pulls) the live streams; otherwise the sources consume them.
+  bool streamsPulledByOutput() const { return streamsPulledByOutput_; }
+  void SetStreamsPulledByOutput(bool pulled) { streamsPulledByOutput_ = pulled; }
 
   // Live sources, in creation order.
   std::vector<AudioSource*> sources();
@@ -33,6 +39,7 @@ class AudioSystem : public System {
   std::vector<Ref<AudioSource>> sources_;
   float listenerVolume_ = 1.f;
   bool listenerPaused_ = false;
+  bool streamsPulledByOutput_ = false;
 };
 
 // The listener of the current runtime: global volume and pause of every sound.

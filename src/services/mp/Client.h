@@ -10,6 +10,7 @@
 // A real client raises the callbacks below from the frame loop (never from another thread), and
 // keeps the role rules of `PlayerNumber` and `IsSpectator`: the room's player list is sorted by
 // entry, its first two places are the battle's players, every other place watches.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,10 +40,20 @@ struct Player {
 
 // Who a remote call reaches. `All` includes the sender (which runs it at once); `MasterClient`
 // is the room's master, which may be the sender; `AllViaServer` reaches every client, the sender
-// included, each running it when the server relays it, so that all run such calls in one order.
-enum class Target { All, Others, MasterClient, AllViaServer };
+// included, each running it when the server relays it, so that all run such calls in one order;
+// `OthersKept` reaches the others and is kept by the server for players who join later (only the
+// latest such call per sender, view and method is kept).
+enum class Target { All, Others, MasterClient, AllViaServer, OthersKept };
 
 class ServiceClient;
+
+// Implemented by components that play the voice of their object's owner: the service hands
+// them each voice packet that arrives for the object, with the owner's sequence number.
+class VoiceReceiver {
+ public:
+  virtual ~VoiceReceiver() = default;
+  virtual void ReceiveVoice(uint32_t seq, std::string_view packet) = 0;
+};
 
 // A room or player property value.
 using Property = std::variant<int, float, std::string>;
@@ -108,6 +119,15 @@ class Client {
   // The sender of the remote call being run, as the server stamped it; nothing for a call made
   // on this client.
   virtual std::optional<Player> CallSender() const { return std::nullopt; }
+
+  // --- voice ---
+  // Sends one voice packet of `object`, this client's own networked object, to the room's other
+  // clients (never kept for later joiners, and the first thing dropped when the link is
+  // congested). False when it cannot travel: offline, outside a room, not this client's object,
+  // or dropped.
+  virtual bool SendVoice(const engine::Object& /*object*/, uint32_t /*seq*/, const std::string& /*packet*/) {
+    return false;
+  }
 
   // The service client behind this one, for the lobby's matchmaking; none offline.
   virtual ServiceClient* Service() { return nullptr; }

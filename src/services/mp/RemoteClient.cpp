@@ -109,6 +109,9 @@ RemoteClient::RemoteClient(std::unique_ptr<ServiceClient> service) : service_(st
   service_->stateReceived.AddListener([this](int32_t from, int64_t id, uint32_t seq, const std::string& data) {
     OnState(from, id, seq, data);
   });
+  service_->voiceReceived.AddListener([this](int32_t from, int64_t id, uint32_t seq, const std::string& data) {
+    OnVoice(from, id, seq, data);
+  });
 }
 
 RemoteClient::~RemoteClient() = default;
@@ -288,6 +291,8 @@ void RemoteClient::Send(engine::Component& view, Target target, std::string_view
       return service_->Call(id, name, CallTarget::Player, *wire, service_->MasterActor());
     case Target::AllViaServer:
       return service_->Call(id, name, CallTarget::AllViaServer, *wire);
+    case Target::OthersKept:
+      return service_->Call(id, name, CallTarget::OthersKept, *wire);
   }
 }
 
@@ -362,6 +367,30 @@ void RemoteClient::OnState(int32_t from, int64_t id, uint32_t seq, const std::st
   }
   if (seq != 0) lastSeqIn_[id] = seq;
   ApplyState(*object, *sample);
+}
+
+// ---- voice -------------------------------------------------------------------------------------
+
+bool RemoteClient::SendVoice(const engine::Object& object, uint32_t seq, const std::string& packet) {
+  if (!InRoom()) return false;
+  const engine::NetworkView* view = object.GetComponent<engine::NetworkView>();
+  if (!view || view->id() == 0 || view->isSceneView() || view->ownerActor() != service_->LocalActor())
+    return false;
+  return service_->SendVoice(view->id(), seq, packet);
+}
+
+void RemoteClient::OnVoice(int32_t from, int64_t id, uint32_t seq, const std::string& data) {
+  auto it = objects_.find(id);
+  engine::Object* object = it == objects_.end() ? nullptr : it->second.get();
+  if (!object) {
+    ++droppedForUnknownView_;
+    return;
+  }
+  // Only the object's owner speaks through it.
+  const engine::NetworkView* view = object->GetComponent<engine::NetworkView>();
+  if (!view || view->ownerActor() != from || from == service_->LocalActor()) return;
+  for (const auto& c : object->components())
+    if (auto* receiver = dynamic_cast<VoiceReceiver*>(c.get())) receiver->ReceiveVoice(seq, data);
 }
 
 void RemoteClient::ApplyState(engine::Object& object, const StateSample& sample) {

@@ -76,6 +76,7 @@ class RemoteClient : public OfflineClient {
   void SendToPlayer(engine::Component& view, const Player& player, std::string_view method,
                     CallArgs args = {}) override;
   std::optional<Player> CallSender() const override;
+  bool SendVoice(const engine::Object& object, uint32_t seq, const std::string& packet) override;
   ServiceClient* Service() override { return service_.get(); }
 
   void SetRoomProperty(const std::string& key, Property value) override;
@@ -116,6 +117,7 @@ class RemoteClient : public OfflineClient {
   void OnCall(const IncomingCall& call);
   void OnState(int32_t from, int64_t id, uint32_t seq, const std::string& data);
   void ApplyState(engine::Object& object, const StateSample& sample);
+  void OnVoice(int32_t from, int64_t id, uint32_t seq, const std::string& data);
   void StreamState();
   void SmoothCopies();
   void ForgetVanishedObjects();

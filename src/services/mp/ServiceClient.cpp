@@ -203,6 +203,8 @@ void ServiceClient::Handle(Message& m) {
 }
 
 void ServiceClient::Hold(Message m) {
+  // Voice is live: what arrives during a hold would be stale when released, so it is not kept.
+  if (m.type == MsgType::VoiceRelay) return;
   if (m.type == MsgType::StateRelay) {
     for (Message& held : held_) {
       if (held.type == MsgType::StateRelay && held.view == m.view) {
@@ -248,6 +250,11 @@ const PlayerInfo* ServiceClient::FindPlayer(int32_t actor) const {
   for (const PlayerInfo& p : room_.players)
     if (p.actor == actor) return &p;
   return nullptr;
+}
+
+void ServiceClient::ForgetLocalProps() {
+  localProps_.clear();
+  room_.props.clear();
 }
 
 std::optional<Value> ServiceClient::PlayerProp(int32_t actor, const std::string& key) const {
@@ -506,14 +513,20 @@ void ServiceClient::SendState(int64_t view, uint32_t seq, const std::string& dat
   Send(m);
 }
 
-void ServiceClient::SendVoice(int64_t view, uint32_t seq, const std::string& data) {
-  if (!InRoom() || data.size() > kMaxVoiceBytes) return;
+bool ServiceClient::SendVoice(int64_t view, uint32_t seq, const std::string& data) {
+  if (!InRoom() || data.empty() || data.size() > kMaxVoiceBytes) return false;
+  // Live sound is worth nothing late: while the link is backed up, voice waits for nothing.
+  if (transport_->QueuedBytes() > kVoiceBacklogBytes) {
+    ++droppedVoice_;
+    return false;
+  }
   Message m;
   m.type = MsgType::Voice;
   m.view = view;
   m.seq = seq;
   m.data = data;
   Send(m);
+  return true;
 }
 
 }  // namespace vantor::services::mp

@@ -8,7 +8,7 @@
 // whenever the game pauses dispatch explicitly) room messages are held: calls, properties,
 // players entering and leaving, objects, state. State samples are merged per object (the latest
 // wins); beyond `holdLimit` held messages the client disconnects with QueueOverflow. A loss of the
-// connection is never held.
+// connection is never held. Voice that arrives during a hold is dropped: it would be stale.
 #include <deque>
 #include <functional>
 #include <map>
@@ -114,6 +114,9 @@ class ServiceClient {
   const Props& RoomProps() const { return room_.props; }
   const Props& LocalPlayerProps() const { return localProps_; }
   std::optional<Value> PlayerProp(int32_t actor, const std::string& key) const;
+  // Empties this client's copies of its own table and of the room's, without telling the server
+  // (the next changes it relays fill them again).
+  void ForgetLocalProps();
 
   // --- remote calls, objects, state ---
   // For CallTarget::All the caller runs the local half itself; the server relays the rest.
@@ -127,7 +130,11 @@ class ServiceClient {
   void Destroy(int64_t view);
   void DestroyAll();
   void SendState(int64_t view, uint32_t seq, const std::string& data);
-  void SendVoice(int64_t view, uint32_t seq, const std::string& data);
+  // Voice packets travel only while the link keeps up: beyond kVoiceBacklogBytes waiting to be
+  // written a packet is dropped (false) so that calls and state are not delayed behind sound.
+  bool SendVoice(int64_t view, uint32_t seq, const std::string& data);
+  static constexpr size_t kVoiceBacklogBytes = 32 * 1024;
+  uint64_t droppedVoice() const { return droppedVoice_; }
   const std::map<int64_t, NetObject>& Objects() const { return objects_; }
 
   // --- dispatch hold ---
@@ -221,6 +228,7 @@ class ServiceClient {
   int64_t sceneHoldSinceMs_ = 0;
   std::deque<Message> held_;
   int32_t currentSender_ = 0;
+  uint64_t droppedVoice_ = 0;
 };
 
 }  // namespace vantor::services::mp

@@ -1,6 +1,7 @@
 #include "services/mp/TlsTransport.h"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -55,6 +56,8 @@ struct TlsTransport::Link : std::enable_shared_from_this<TlsTransport::Link> {
   std::mutex mutex;  // guards `events` and `outbox`
   std::vector<TransportEvent> events;
   std::deque<std::string> outbox;
+  // Bytes queued by Send and not yet written (both threads).
+  std::atomic<size_t> queuedBytes{0};
 
   void Push(TransportEvent::Kind kind, std::string data = {}) {
     std::lock_guard lock(mutex);
@@ -183,6 +186,7 @@ struct TlsTransport::Link : std::enable_shared_from_this<TlsTransport::Link> {
     asio::async_write(*stream, asio::buffer(*batch),
                       [self = shared_from_this(), batch](const asio::error_code& ec, size_t) {
                         self->writeActive = false;
+                        self->queuedBytes -= std::min(self->queuedBytes.load(), batch->size());
                         if (self->ended) return;
                         if (ec) return self->End(TransportEvent::Kind::Closed, ec.message());
                         self->Pull();
@@ -204,12 +208,15 @@ void TlsTransport::Open() {
 
 void TlsTransport::Send(std::string frame) {
   if (!link_) return;
+  link_->queuedBytes += frame.size();
   {
     std::lock_guard lock(link_->mutex);
     link_->outbox.push_back(std::move(frame));
   }
   asio::post(thread_->impl().io, [link = link_] { link->Pull(); });
 }
+
+size_t TlsTransport::QueuedBytes() const { return link_ ? link_->queuedBytes.load() : 0; }
 
 std::vector<TransportEvent> TlsTransport::Poll() {
   if (!link_) return {};

@@ -42,6 +42,7 @@ class TlsTransport : public Transport {
   void Open() override;
   void Send(std::string frame) override;
   std::vector<TransportEvent> Poll() override;
+  size_t QueuedBytes() const override;
   void Close() override;
 
   struct Link;

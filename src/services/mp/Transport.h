@@ -3,6 +3,7 @@
 // TLS connection to `vantor-server` (TlsTransport.h). A transport is driven from the main thread:
 // `Send` only queues, and what happened since the last look comes out of `Poll`, so an answer is
 // never seen inside the call that asked for it.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class Transport {
   // Queues one whole frame (length header included).
   virtual void Send(std::string frame) = 0;
   virtual std::vector<TransportEvent> Poll() = 0;
+  // Bytes queued and not yet written to the link (0 for a link that never backs up).
+  virtual size_t QueuedBytes() const { return 0; }
   // Closes after the frames already queued; no event follows.
   virtual void Close() = 0;
 };
