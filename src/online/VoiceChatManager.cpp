@@ -56,6 +56,7 @@ void VoiceChatManager::VoiceChatOn() {
   engine::Settings::SetString(kSetting, "enable");
   ShowIcon("micOn");
   UnMuteAll();
+  engine::Log::Info("voice: voice chat on");
 }
 
 void VoiceChatManager::VoiceChatOff() {
@@ -65,6 +66,7 @@ void VoiceChatManager::VoiceChatOff() {
   engine::Settings::SetString(kSetting, "disable");
   ShowIcon("micOff");
   MuteAll();
+  engine::Log::Info("voice: voice chat off");
 }
 
 void VoiceChatManager::ToggleVoiceChat() {

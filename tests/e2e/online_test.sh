@@ -30,6 +30,9 @@
 #         and reaches the start menu; the server then holds no room.
 #  four:  C and D watch from the battle's start: the panel lists four names in order, the chat
 #         reaches all four, and D quitting changes nothing for the others.
+#  voice: A and B switch voice chat on ("VoiceChat" "enable") with a synthetic tone for a
+#         microphone (--voice-source): each hears at least 95 % of the frames the other sent, in
+#         order, and the bytes each talker sent per second are printed.
 set -u
 vantor="$1"
 server="$2"
@@ -104,7 +107,7 @@ pair() {
   { "scene": 2, "after": 1, "click": "Lobby/CreatePrivate" },
   { "scene": 4, "after": ${select_wait:-2}, "click": "Selection/Start" }$1 ] }
 JSON
-  client a 1 --online-autoplay
+  client a 1 "--online-autoplay ${a_options:-}"
   await "$work/a.log" "online: joined room" 30
   code=$(sed -n 's/.*online: private code \([0-9]*\)-eu$/\1/p' "$work/a.log" | head -1)
   [ -n "$code" ] || fail "A printed no private code"
@@ -115,7 +118,7 @@ JSON
   { "scene": 4, "after": 1, "setting": { "key": "Timer", "value": 20 } },
   { "after": 0.5, "click": "Selection/Start" }$2 ] }
 JSON
-  client b 2 --online-autoplay
+  client b 2 "--online-autoplay ${b_options:-}"
 }
 # Watcher $1 (seed $2) joins the room by its code and answers Yes; then its steps $3.
 watcher() {
@@ -424,6 +427,36 @@ four)
       fail "$x did not see D leave"
   done
   same_points b c
+  ;;
+voice)
+  # Voice chat switched on before the battle, a tone for each microphone; both quit 3 s after the end.
+  # B switches it off with the battle panel's button after the end.
+  voice_on=', { "setting": { "key": "VoiceChat", "value": "enable" } }'
+  end_quit=', { "scene": 5, "log": "online: end", "timeout": 120, "after": 3, "quit": true }'
+  press_off=', { "scene": 5, "log": "online: end", "timeout": 120, "after": 1, "click": "OnlinePanel/Panel/Online/VoiceButton" },
+    { "after": 2, "quit": true }'
+  a_options="--voice-source tone:440"
+  b_options="--voice-source tone:660"
+  pair "$voice_on$end_quit" "$voice_on$press_off"
+  finish a
+  finish b
+  # "voice: sent N frames, B bytes, D dropped" and "voice: heard N frames from player P, seq F..L, M lost, K late".
+  sent() { grep "voice: sent " "$work/$1.log" | tail -1 | sed 's/.*voice: sent \([0-9]*\) frames, \([0-9]*\) bytes.*/\1 \2/'; }
+  heard() { grep "voice: heard .* from player $2," "$work/$1.log" | tail -1 | sed 's/.*voice: heard \([0-9]*\) frames.*/\1/'; }
+  for pair in "a b 2" "b a 1"; do
+    set -- $pair
+    read -r frames bytes <<<"$(sent "$2")"
+    got=$(heard "$1" "$3")
+    [ -n "$frames" ] && [ "$frames" -gt 250 ] || fail "$2 sent too few voice frames: '${frames:-none}'"
+    [ -n "$got" ] || fail "$1 heard nothing from $2"
+    [ $((got * 100)) -ge $((frames * 95)) ] || fail "$1 heard $got of the $frames frames $2 sent"
+    grep "voice: heard .* from player $3," "$work/$1.log" | tail -1 | grep -q " 0 late$" || fail "$1 heard frames of $2 out of order"
+    # 50 frames a second while talking.
+    echo "voice: $2 sent $frames frames ($((bytes * 50 / frames)) payload bytes a second), $1 heard $got in order"
+  done
+  grep -q "Microphone PermissionCallbacks_PermissionGranted" "$work/a.log" || fail "A was not asked for the microphone"
+  for x in a b; do grep -q "voice: voice chat on" "$work/$x.log" || fail "$x did not switch voice chat on"; done
+  grep -q "voice: voice chat off" "$work/b.log" || fail "B's voice button did not switch voice chat off"
   ;;
 *)
   echo "unknown scenario $scenario"

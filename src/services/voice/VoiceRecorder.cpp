@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetworkView.h"
 #include "engine/reflect/Reflection.h"
 
 namespace vantor::services::voice {
@@ -99,8 +100,9 @@ void VoiceRecorder::Play(const Frame& frame) {
 }
 
 std::string VoiceRecorder::OwnerName() const {
-  const auto owner = mp::Active().Owner(object());
-  return "player " + std::to_string(owner ? owner->actorNumber : 0);
+  // The view keeps its owner after the room is gone, so the last report still names the talker.
+  const auto* view = GetComponent<engine::NetworkView>();
+  return "player " + std::to_string(view ? view->ownerActor() : 0);
 }
 
 void VoiceRecorder::Report() {
