@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/CloudController.h"
 #include "online/OnlineManager.h"
+#include "support/ObjectPath.h"
 #include "support/RecordingClient.h"
 #include "support/TempDir.h"
 
@@ -84,15 +85,7 @@ class BootFixture : public ::testing::Test {
   }
   bool changing() { return LoadingScreen::i && LoadingScreen::i->loading; }
   // The object at `path`: a root object's name, then child names separated by '/'.
-  engine::Object* At(std::string_view path) {
-    const size_t slash = path.find('/');
-    engine::Object* root = nullptr;
-    for (const auto& o : runtime.objects())
-      if (!o->transform().parent() && !o->destroyPending() && o->name == path.substr(0, slash)) root = o.get();
-    if (!root || slash == std::string_view::npos) return root;
-    engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-    return t && !t->object().destroyPending() ? &t->object() : nullptr;
-  }
+  engine::Object* At(std::string_view path) { return testsupport::ObjectAt(runtime, path); }
 
   // Presses the button at `path` (see At).
   void Click(std::string_view path) {

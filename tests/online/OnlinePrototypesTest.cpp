@@ -21,9 +21,7 @@
 #include "online/Prototypes/OnlineMovingAnim.h"
 #include "online/Prototypes/PrototypeHandles.h"
 #include "online/Prototypes/SetNetworkPosition.h"
-#include "services/MpBackend.h"
-#include "services/mp/EmbeddedServer.h"
-#include "services/mp/RemoteClient.h"
+#include "support/GameClientTest.h"
 #include "support/TempDir.h"
 
 namespace vantor {
@@ -130,51 +128,27 @@ TEST(OnlinePrototypes, SpawnersSayWhenTheirTemplatesAreMissingAndHandlesFollowTh
   EXPECT_FALSE(Host::host);
 }
 
-class PrototypesInARoom : public ::testing::Test {
+class PrototypesInARoom : public testsupport::GameClientTest {
  protected:
   void SetUp() override {
     dir.Write("scenes/00-first.json", R"({ "name": "first", "objects": [
       { "name": "Corrector", "components": [ { "type": "NetworkView", "fields": { "viewId": 1 } },
         { "type": "SetNetworkPosition" } ] } ] })");
     engine::Assets::SetRoot(dir.path());
-    mp::ServiceClient::Options options;
-    options.nick = "Kira";
-    game = std::make_unique<mp::RemoteClient>(
-        std::make_unique<mp::ServiceClient>(std::make_unique<mp::EmbeddedTransport>(server), options));
-    previous = mp::Install(game.get());
-    runtime.GetSystem<mp::ServicePump>().Attach(*game);
     game->ConnectUsingSettings();
     Step(3);
     game->service().CreateRoom("1234", {});
     Step(3);
     ASSERT_TRUE(game->IsMasterClient());
   }
-  void TearDown() override {
-    mp::Install(previous);
-    engine::Assets::SetRoot(VANTOR_ASSETS_DIR);
-  }
+  void TearDown() override { engine::Assets::SetRoot(VANTOR_ASSETS_DIR); }
   mp::ServiceClient& Join(const std::string& nick) {
-    mp::ServiceClient::Options options;
-    options.nick = nick;
-    peers.push_back(std::make_unique<mp::ServiceClient>(std::make_unique<mp::EmbeddedTransport>(server), options));
-    peers.back()->Connect();
-    Step(3);
-    peers.back()->JoinRoom("1234");
-    return *peers.back();
-  }
-  void Step(int frames) {
-    for (int k = 0; k < frames; ++k) {
-      runtime.Step(1.f / 60);
-      for (auto& p : peers) p->Pump();
-    }
+    mp::ServiceClient& peer = NewPeer(nick);
+    peer.JoinRoom("1234");
+    return peer;
   }
 
   testsupport::TempDir dir;
-  engine::Runtime runtime;
-  std::shared_ptr<mp::EmbeddedServer> server = std::make_shared<mp::EmbeddedServer>(mp::testing::SuiteLimits());
-  std::unique_ptr<mp::RemoteClient> game;
-  std::vector<std::unique_ptr<mp::ServiceClient>> peers;
-  mp::Client* previous = nullptr;
 };
 
 TEST_F(PrototypesInARoom, AJoinerGetsOnlyTheLatestPositionCorrection) {

@@ -25,10 +25,9 @@
 #include "online/VoiceChatButton.h"
 #include "online/VoiceChatController.h"
 #include "online/VoiceChatManager.h"
-#include "services/MpBackend.h"
-#include "services/mp/EmbeddedServer.h"
-#include "services/mp/RemoteClient.h"
 #include "services/voice/VoiceRecorder.h"
+#include "support/GameClientTest.h"
+#include "support/ObjectPath.h"
 #include "support/TempDir.h"
 
 namespace vantor {
@@ -74,7 +73,7 @@ struct CountedTone : engine::ToneMicrophone {
   int& open;
 };
 
-class VoiceChat : public ::testing::Test {
+class VoiceChat : public testsupport::GameClientTest {
  protected:
   void SetUp() override {
     engine::Facilities::Reset();
@@ -86,37 +85,16 @@ class VoiceChat : public ::testing::Test {
       ++micsMade;
       return std::make_unique<CountedTone>(micsOpen);
     });
-    mp::ServiceClient::Options options;
-    options.nick = "Kira";
-    game = std::make_unique<mp::RemoteClient>(
-        std::make_unique<mp::ServiceClient>(std::make_unique<mp::EmbeddedTransport>(server), options));
-    previous = mp::Install(game.get());
-    runtime.GetSystem<mp::ServicePump>().Attach(*game);
   }
   void TearDown() override {
     engine::Microphone::SetFactory({});
-    mp::Install(previous);
     engine::Assets::SetRoot(VANTOR_ASSETS_DIR);
     engine::Facilities::Reset();
     engine::Settings::OpenInMemory();
   }
-  mp::ServiceClient& NewPeer(const std::string& nick) {
-    mp::ServiceClient::Options options;
-    options.nick = nick;
-    peers.push_back(std::make_unique<mp::ServiceClient>(std::make_unique<mp::EmbeddedTransport>(server), options));
-    peers.back()->Connect();
-    Step(3);
-    return *peers.back();
-  }
   // The peer makes the room, the game joins it (player 2), then the scene opens.
   void JoinAndOpen() {
-    mp::ServiceClient& host = NewPeer("Ren");
-    game->ConnectUsingSettings();
-    Step(3);
-    host.CreateRoom("1234", {});
-    Step(3);
-    game->service().JoinRoom("1234");
-    Step(3);
+    JoinPeersRoom(NewPeer("Ren"));
     ASSERT_TRUE(game->InRoom());
     Open();
   }
@@ -126,23 +104,8 @@ class VoiceChat : public ::testing::Test {
     manager = At("VoiceChat")->GetComponent<VoiceChatManager>();
     ASSERT_TRUE(manager);
   }
-  void Step(int frames) {
-    for (int k = 0; k < frames; ++k) {
-      runtime.Step(1.f / 60);
-      for (auto& p : peers) p->Pump();
-    }
-  }
   void Seconds(double s) { Step(static_cast<int>(s * 60)); }
-  // The object at `path`: a root object's name, then child names separated by '/'.
-  engine::Object* At(std::string_view path) {
-    const size_t slash = path.find('/');
-    engine::Object* root = nullptr;
-    for (const auto& o : runtime.objects())
-      if (!o->transform().parent() && !o->destroyPending() && o->name == path.substr(0, slash)) root = o.get();
-    if (!root || slash == std::string_view::npos) return root;
-    engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-    return t && !t->object().destroyPending() ? &t->object() : nullptr;
-  }
+  engine::Object* At(std::string_view path) { return testsupport::ObjectAt(runtime, path); }
   bool Shown(const char* name) { return At(name)->activeSelf(); }
   std::string Icon() {
     std::string shown;
@@ -179,14 +142,9 @@ class VoiceChat : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  engine::Runtime runtime;
-  std::shared_ptr<mp::EmbeddedServer> server = std::make_shared<mp::EmbeddedServer>(mp::testing::SuiteLimits());
-  std::unique_ptr<mp::RemoteClient> game;
-  std::vector<std::unique_ptr<mp::ServiceClient>> peers;
   std::deque<std::vector<std::string>> received;
   int micsMade = 0;
   int micsOpen = 0;
-  mp::Client* previous = nullptr;
   VoiceChatManager* manager = nullptr;
 };
 

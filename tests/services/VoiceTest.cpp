@@ -11,11 +11,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkView.h"
 #include "engine/scene/SceneManager.h"
-#include "services/MpBackend.h"
-#include "services/mp/EmbeddedServer.h"
-#include "services/mp/RemoteClient.h"
 #include "services/voice/VoiceCodec.h"
 #include "services/voice/VoiceRecorder.h"
+#include "support/GameClientTest.h"
 #include "support/TempDir.h"
 #include "support/ToneMeasure.h"
 
@@ -87,7 +85,7 @@ TEST(VoiceCodec, RefusesPacketsThatAreNotOneMonoFrame) {
   }
 }
 
-class VoiceRoom : public ::testing::Test {
+class VoiceRoom : public testsupport::GameClientTest {
  protected:
   void SetUp() override {
     dir.Write("templates/VantorPrefabs/Voice.json", R"({ "name": "Voice", "components": [
@@ -95,35 +93,16 @@ class VoiceRoom : public ::testing::Test {
       { "type": "AudioSource", "fields": { "playOnAwake": false } } ] })");
     dir.Write("scenes/00-first.json", R"({ "name": "first", "objects": [] })");
     engine::Assets::SetRoot(dir.path());
-    mp::ServiceClient::Options options;
-    options.nick = "Kira";
-    game = std::make_unique<mp::RemoteClient>(
-        std::make_unique<mp::ServiceClient>(std::make_unique<mp::EmbeddedTransport>(server), options));
-    runtime.GetSystem<mp::ServicePump>().Attach(*game);
-    mp::Install(game.get());
-    options.nick = "Ren";
-    peer = std::make_unique<mp::ServiceClient>(std::make_unique<mp::EmbeddedTransport>(server), options);
     ASSERT_TRUE(engine::SceneManager::Get().LoadScene(0));
-    peer->Connect();
-    game->ConnectUsingSettings();
-    Pump();
-    peer->CreateRoom("1234", {});
-    Pump();
-    game->service().JoinRoom("1234");
-    Pump();
+    peer = &NewPeer("Ren");
+    JoinPeersRoom(*peer);
     ASSERT_TRUE(game->InRoom());
   }
   void TearDown() override {
     engine::Microphone::SetFactory({});
-    mp::Install(nullptr);
     engine::Assets::SetRoot(VANTOR_ASSETS_DIR);
   }
-  void Pump(int frames = 3) {
-    for (int i = 0; i < frames; ++i) {
-      runtime.Step(1.f / 60);
-      peer->Pump();
-    }
-  }
+  void Pump(int frames = 3) { Step(frames); }
   // The game's copy of the voice object the peer (player 1) creates.
   engine::Object* PeerVoice() {
     peer->Instantiate(mp::kActorViewRange + 1, "VantorPrefabs/Voice", {}, {0, 0, 0, 1});
@@ -133,10 +112,7 @@ class VoiceRoom : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  engine::Runtime runtime;
-  std::shared_ptr<mp::EmbeddedServer> server = std::make_shared<mp::EmbeddedServer>(mp::testing::SuiteLimits());
-  std::unique_ptr<mp::RemoteClient> game;
-  std::unique_ptr<mp::ServiceClient> peer;
+  mp::ServiceClient* peer = nullptr;
 };
 
 TEST_F(VoiceRoom, TheMicrophonesFramesReachTheOtherPlayerInOrderAndDecodable) {

@@ -345,15 +345,21 @@ void RemoteClient::OnCall(const IncomingCall& call) {
 
 // ---- state stream ------------------------------------------------------------------------------
 
-void RemoteClient::OnState(int32_t from, int64_t id, uint32_t seq, const std::string& data) {
+engine::Object* RemoteClient::CopyFromOwner(int32_t from, int64_t id) {
   auto it = objects_.find(id);
   engine::Object* object = it == objects_.end() ? nullptr : it->second.get();
   if (!object) {
     ++droppedForUnknownView_;
-    return;
+    return nullptr;
   }
   const engine::NetworkView* view = object->GetComponent<engine::NetworkView>();
-  if (!view || view->ownerActor() != from || from == service_->LocalActor()) return;
+  if (!view || view->ownerActor() != from || from == service_->LocalActor()) return nullptr;
+  return object;
+}
+
+void RemoteClient::OnState(int32_t from, int64_t id, uint32_t seq, const std::string& data) {
+  engine::Object* object = CopyFromOwner(from, id);
+  if (!object) return;
   // Only a newer sample (by wrapping sequence) than the one applied; the snapshot's has none.
   if (auto last = lastSeqIn_.find(id); last != lastSeqIn_.end() && seq != 0 &&
                                        static_cast<int32_t>(seq - last->second) <= 0)
@@ -380,15 +386,9 @@ bool RemoteClient::SendVoice(const engine::Object& object, uint32_t seq, const s
 }
 
 void RemoteClient::OnVoice(int32_t from, int64_t id, uint32_t seq, const std::string& data) {
-  auto it = objects_.find(id);
-  engine::Object* object = it == objects_.end() ? nullptr : it->second.get();
-  if (!object) {
-    ++droppedForUnknownView_;
-    return;
-  }
   // Only the object's owner speaks through it.
-  const engine::NetworkView* view = object->GetComponent<engine::NetworkView>();
-  if (!view || view->ownerActor() != from || from == service_->LocalActor()) return;
+  engine::Object* object = CopyFromOwner(from, id);
+  if (!object) return;
   for (const auto& c : object->components())
     if (auto* receiver = dynamic_cast<VoiceReceiver*>(c.get())) receiver->ReceiveVoice(seq, data);
 }

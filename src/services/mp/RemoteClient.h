@@ -115,6 +115,9 @@ class RemoteClient : public OfflineClient {
   void OnObjectCreated(const NetObject& object);
   void OnObjectDestroyed(int64_t id);
   void OnCall(const IncomingCall& call);
+  // The copy with that id when `from` owns it (a stream of another client's object); nothing
+  // otherwise (an unknown id is counted).
+  engine::Object* CopyFromOwner(int32_t from, int64_t id);
   void OnState(int32_t from, int64_t id, uint32_t seq, const std::string& data);
   void ApplyState(engine::Object& object, const StateSample& sample);
   void OnVoice(int32_t from, int64_t id, uint32_t seq, const std::string& data);
