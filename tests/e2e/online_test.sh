@@ -30,9 +30,10 @@
 #         and reaches the start menu; the server then holds no room.
 #  four:  C and D watch from the battle's start: the panel lists four names in order, the chat
 #         reaches all four, and D quitting changes nothing for the others.
-#  voice: A and B switch voice chat on ("VoiceChat" "enable") with a synthetic tone for a
-#         microphone (--voice-source): each hears at least 95 % of the frames the other sent, in
-#         order, and the bytes each talker sent per second are printed.
+#  voice: A (with the lobby's switch) and B (the setting "VoiceChat" "enable") have voice chat on
+#         with a synthetic tone for a microphone (--voice-source): each hears at least 95 % of the
+#         frames the other sent, in order; B's battle button switches it off; the bytes each
+#         talker sent per second are printed.
 set -u
 vantor="$1"
 server="$2"
@@ -103,7 +104,7 @@ to_lobby='{ "scene": 1, "after": 1, "click": "StartMenu/Base/TwoPlayers" },
 # $1 and $2: A's and B's further steps (each a list tail starting with a comma).
 pair() {
   cat >"$work/a.json" <<JSON
-{ "steps": [ $to_lobby,
+{ "steps": [ $to_lobby${a_lobby:-},
   { "scene": 2, "after": 1, "click": "Lobby/CreatePrivate" },
   { "scene": 4, "after": ${select_wait:-2}, "click": "Selection/Start" }$1 ] }
 JSON
@@ -429,15 +430,17 @@ four)
   same_points b c
   ;;
 voice)
-  # Voice chat switched on before the battle, a tone for each microphone; both quit 3 s after the end.
-  # B switches it off with the battle panel's button after the end.
+  # Voice chat switched on before the battle (A with the lobby's switch, B by the setting), a tone
+  # for each microphone; B switches it off with the battle panel's button after the end, and both
+  # quit 3 s after the end.
   voice_on=', { "setting": { "key": "VoiceChat", "value": "enable" } }'
   end_quit=', { "scene": 5, "log": "online: end", "timeout": 120, "after": 3, "quit": true }'
   press_off=', { "scene": 5, "log": "online: end", "timeout": 120, "after": 1, "click": "OnlinePanel/Panel/Online/VoiceButton" },
     { "after": 2, "quit": true }'
   a_options="--voice-source tone:440"
   b_options="--voice-source tone:660"
-  pair "$voice_on$end_quit" "$voice_on$press_off"
+  a_lobby=', { "scene": 2, "after": 0.5, "click": "Lobby/VoiceChat" }'
+  pair "$end_quit" "$voice_on$press_off"
   finish a
   finish b
   # "voice: sent N frames, B bytes, D dropped" and "voice: heard N frames from player P, seq F..L, M lost, K late".
