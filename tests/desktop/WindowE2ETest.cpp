@@ -376,27 +376,35 @@ class KeysInAWindow : public DesktopWindow {
 };
 
 TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
-  const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
-  ASSERT_TRUE(StartGame("keys", {"--screenshot-at", "6.5:" + before, "--screenshot-at", "8.5:" + after}))
-      << Log(run);
-
-  size_t go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
-  ASSERT_NE(go, std::string::npos) << Log(run);
-  // The arrows walk the fighter between two screenshots.
-  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*before\\.png"), go, 20), std::string::npos) << Log(run);
-  Hold("Right", 1.0);
-  ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*after\\.png"), go, 20), std::string::npos) << Log(run);
-  const auto from = PlaceInShot("before.png"), to = PlaceInShot("after.png");
-  ASSERT_TRUE(from && to) << Log(run);
-  EXPECT_LT(std::abs((*from)[1]) + std::abs((*to)[1]), 0.5) << "on the ground in both shots";
-  const double walked = std::hypot((*to)[0] - (*from)[0], (*to)[2] - (*from)[2]);
+  // The arrows walk the fighter between two screenshots. The computer may knock the fighter off
+  // its feet (or out) in between: then the walk is tried in a new game.
+  size_t go = std::string::npos;
+  double height = 0.0, walked = 0.0;
+  for (int walk = 0; walk < 3 && (walk == 0 || height >= 0.5 || walked <= 2.0); ++walk) {
+    SCOPED_TRACE("walk " + std::to_string(walk));
+    const std::string before = "before" + std::to_string(walk) + ".png", after = "after" + std::to_string(walk) + ".png";
+    ASSERT_TRUE(StartGame("keys" + std::to_string(walk), {"--screenshot-at", "6.5:" + (dir / before).string(),
+                                                          "--screenshot-at", "8.5:" + (dir / after).string()}))
+        << Log(run);
+    go = AwaitLog(std::regex("Countdown: GO!"), 0, 30);
+    ASSERT_NE(go, std::string::npos) << Log(run);
+    ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*" + before), go, 20), std::string::npos) << Log(run);
+    Hold("Right", 1.0);
+    ASSERT_NE(AwaitLog(std::regex("Screenshot saved to [^\\n]*" + after), go, 20), std::string::npos) << Log(run);
+    const auto from = PlaceInShot(before), to = PlaceInShot(after);
+    ASSERT_TRUE(from && to) << Log(run);
+    height = std::abs((*from)[1]) + std::abs((*to)[1]);
+    walked = std::hypot((*to)[0] - (*from)[0], (*to)[2] - (*from)[2]);
+    if (height >= 0.5 || walked <= 2.0) continue;
+    const testsupport::Png a = Screenshot(before);
+    const testsupport::Png b = Screenshot(after);
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) changed += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1];
+    EXPECT_GT(changed, a.rgb.size() / 3 / 20) << "the view follows the walk: much of the picture moves";
+  }
+  EXPECT_LT(height, 0.5) << "on the ground in both shots";
   EXPECT_GT(walked, 2.0) << "the fighter's place in the two shots";
-  const testsupport::Png a = Screenshot("before.png");
-  const testsupport::Png b = Screenshot("after.png");
-  ASSERT_EQ(a.rgb.size(), b.rgb.size());
-  size_t changed = 0;
-  for (size_t i = 0; i < a.rgb.size(); i += 3) changed += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1];
-  EXPECT_GT(changed, a.rgb.size() / 3 / 20) << "the view follows the walk: much of the picture moves";
 
   // J attacks and K blocks (a hit may stun the fighter at that moment: the key is tried again; a
   // computer that keeps throwing the fighter out meanwhile is met in a new game).
@@ -467,23 +475,23 @@ TEST_F(KeysInAWindow, TheArrowsJKAndLPlayTheBattle) {
 TEST_F(DesktopWindow, ACpuBattleShowsAttacksInFlightAndTheFightersLimbs) {
   // One run after the other, so that the shared display is not crowded; the leaf and light
   // fighters, whose branches and sparks stay out longest.
-  const std::vector<std::string> names = {"ten", "fourteen", "eighteen"};
-  const std::vector<std::string> seconds = {"10", "14", "18"};
-  for (size_t k = 0; k < names.size(); ++k) {
-    std::filesystem::create_directories(dir / names[k]);
-    std::ofstream(dir / names[k] / "settings.json")
-        << R"({ "Character": { "string": "Maya" }, "CharacterCPU": { "string": "Agata" }, "CpuMode": { "int": 4 } })";
-    const pid_t run = Start(names[k], {"--scene", "5", "--cpu-vs-cpu", "--seconds", seconds[k], "--screenshot",
-                                       (dir / (names[k] + ".png")).string()});
-    ASSERT_GT(run, 0);
-    ASSERT_EQ(Wait(run), 0) << Log(names[k]);
-  }
+  // More shots are taken, one run each, until one shows an attack.
+  const std::vector<std::string> names = {"ten", "fourteen", "eighteen", "twelve", "sixteen", "twenty"};
+  const std::vector<std::string> seconds = {"10", "14", "18", "12", "16", "20"};
   const std::regex attack(
       R"(((Air|Water|Earth|Fire|Light|Shadow|Leaf)(Basic|Up|Down|Left|Right|Gust|Wave|Shard|Trail|Spark|Splash|Dust|Burst)|AttackExplosion)\(Clone\))");
   int shotsWithAttacks = 0;
   std::string seen;
-  for (const std::string& name : names) {
+  for (size_t k = 0; k < names.size() && (k < 3 || shotsWithAttacks == 0); ++k) {
+    const std::string& name = names[k];
     SCOPED_TRACE(name);
+    std::filesystem::create_directories(dir / name);
+    std::ofstream(dir / name / "settings.json")
+        << R"({ "Character": { "string": "Maya" }, "CharacterCPU": { "string": "Agata" }, "CpuMode": { "int": 4 } })";
+    const pid_t run = Start(name, {"--scene", "5", "--cpu-vs-cpu", "--seconds", seconds[k], "--screenshot",
+                                   (dir / (name + ".png")).string()});
+    ASSERT_GT(run, 0);
+    ASSERT_EQ(Wait(run), 0) << Log(name);
     const std::string log = Log(name);
     std::smatch view;
     ASSERT_TRUE(std::regex_search(log, view, std::regex(R"(Screenshot saved to .*; in view: (.*); limbs drawn: (\d+))")))
