@@ -16,7 +16,6 @@ echo "== disk: $(df -h . | awk 'NR==2 {print $4 " free of " $2}')"
 # Style: the files that differ from .clang-format are listed. The tree predates the file, so the
 # list is a report; VANTOR_STYLE_STRICT=1 makes any listed file fail the run.
 echo "== style (clang-format)"
-unformatted=()
 # Checked in parallel batches; the list is sorted so the report reads the same on every run.
 mapfile -t unformatted < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' |
   xargs -P "$jobs" -n 20 sh -c 'for f; do clang-format --dry-run "$f" 2>&1 | grep -q "warning:" && echo "$f"; done; true' _ |
