@@ -82,8 +82,10 @@ void DamageOnCollision::OnCreated() {
 
 bool DamageOnCollision::InHurtBox(const engine::Volume& other) const {
   const engine::WorldShape theirs = other.worldShape();
-  for (const engine::Volume* own : object().GetComponents<engine::Volume>()) {
-    if (!own->isTrigger || !own->inWorld()) continue;
+  // Asked on every contact step: the components are read in place rather than copied to a list.
+  for (const auto& c : object().components()) {
+    const auto* own = dynamic_cast<const engine::Volume*>(c.get());
+    if (!own || !own->isTrigger || !own->inWorld()) continue;
     if (engine::Overlap(own->worldShape(), theirs)) return true;
   }
   return false;

@@ -107,12 +107,20 @@ class Component : public Tracked {
   };
   const LifeState& life() const { return life_; }
 
-  // The per-frame callbacks a class overrides. The frame loop skips the ones it leaves empty; a
-  // callback the class cannot be asked about here (a private override) counts as overridden, as
-  // does every callback of a component not made by MakeComponent.
-  enum FrameCallback : uint8_t { kOnFrame = 1, kOnPhysicsStep = 2, kOnAfterFrame = 4, kEveryFrameCallback = 7 };
+  // The per-frame callbacks a class overrides (kOnContact: any of the four contact callbacks).
+  // The frame loop and the contact delivery skip the ones it leaves empty; a callback the class
+  // cannot be asked about here (a private override) counts as overridden, as does every callback
+  // of a component not made by MakeComponent.
+  enum FrameCallback : uint8_t {
+    kOnFrame = 1,
+    kOnPhysicsStep = 2,
+    kOnAfterFrame = 4,
+    kOnContact = 8,
+    kEveryFrameCallback = 15
+  };
   template <class T>
   static constexpr uint8_t FrameCallbacksOf();
+  bool Overrides(FrameCallback callback) const { return (frameCallbacks_ & callback) != 0; }
 
  private:
   friend class Object;
@@ -136,6 +144,14 @@ constexpr uint8_t Component::FrameCallbacksOf() {
   if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Empty>; }) callbacks |= kOnFrame;
   if constexpr (!requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), Empty>; }) callbacks |= kOnPhysicsStep;
   if constexpr (!requires { requires std::is_same_v<decltype(&T::OnAfterFrame), Empty>; }) callbacks |= kOnAfterFrame;
+  using EmptyContact = void (Component::*)(Volume&);
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::OnContactEnter), EmptyContact> &&
+                      std::is_same_v<decltype(&T::OnContactStay), EmptyContact> &&
+                      std::is_same_v<decltype(&T::OnContactExit), EmptyContact> &&
+                      std::is_same_v<decltype(&T::OnCollisionEnter), EmptyContact>;
+                })
+    callbacks |= kOnContact;
   return callbacks;
 }
 

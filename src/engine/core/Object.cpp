@@ -49,6 +49,7 @@ Component* Object::AddComponent(std::unique_ptr<Component> component) {
   c->life_.createdFrame = runtime_->time().frameCount;
   frameCallbacks_ |= c->frameCallbacks_;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   runtime_->RegisterComponent(*c);
   return c;
 }

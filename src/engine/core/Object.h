@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -53,11 +55,18 @@ class Object : public Tracked {
   T* AddComponent(Args&&... args) {
     return static_cast<T*>(AddComponent(MakeComponent<T>(std::forward<Args>(args)...)));
   }
+  // The first component that is a T. Each answer (an empty one too) is kept until the component
+  // list changes, so that a lookup repeated every frame or contact costs no type checks.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const FoundComponent& f : found_)
+      if (f.type == type) return static_cast<T*>(f.component);
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    found_.push_back({type, const_cast<std::remove_cv_t<T>*>(found)});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -89,6 +98,8 @@ class Object : public Tracked {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether any component it was given overrides one of `callbacks` (Component::FrameCallback bits).
+  bool AnyComponentOverrides(uint8_t callbacks) const { return (frameCallbacks_ & callbacks) != 0; }
 
   bool destroyPending() const { return destroyPending_; }
 
@@ -107,9 +118,18 @@ class Object : public Tracked {
   void ActivateComponents();
   void DeactivateComponents();
 
+  // Called on every addition to or removal from the component list.
+  void ComponentsChanged() { found_.clear(); }
+
   Runtime* runtime_;
   int instanceId_;
   Transform transform_;
+  // GetComponent's kept answers; declared before the list so that it outlives the components.
+  struct FoundComponent {
+    const std::type_info* type;
+    void* component;
+  };
+  mutable std::vector<FoundComponent> found_;
   std::vector<std::unique_ptr<Component>> components_;
   // The frame callbacks any of its components has overridden (Component::FrameCallback bits); the
   // frame loop passes over objects without the one it runs.

@@ -234,9 +234,16 @@ void Runtime::DestroyComponentNow(Component& c) {
   if (c.life_.created) c.OnDestroyed();
   StopRoutinesOf(c);
   CancelInvoke(c, {});
-  auto& list = c.object_->components_;
+  Object& owner = *c.object_;
+  auto& list = owner.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != list.end()) list.erase(it);  // deletes the component
+  std::unique_ptr<Component> removed;
+  if (it != list.end()) {
+    removed = std::move(*it);
+    list.erase(it);
+  }
+  owner.ComponentsChanged();
+  removed.reset();  // deletes the component once neither the list nor a kept lookup holds it
 }
 
 void Runtime::DestroyObjectNow(Object& root) {

@@ -359,13 +359,17 @@ void PhysicsWorld::Deliver(EventKind kind, const Ref<Volume>& self, const Ref<Vo
     receivers[1] = Ref<Object>(&body->object());
 
   for (const Ref<Object>& receiver : receivers) {
+    if (receiver && !receiver->AnyComponentOverrides(Component::kOnContact)) continue;
     for (size_t i = 0;; ++i) {
-      // Re-checked before every call: the previous callback may have torn anything down.
       Object* target = receiver.get();
-      Volume* partner = other.get();
-      if (!target || !partner || !self) break;
-      if (i >= target->components().size() || !target->activeInHierarchy() || target->destroyPending()) break;
+      if (!target || i >= target->components().size()) break;
       Component& c = *target->components()[i];
+      // A class that leaves every contact callback empty is passed over; as nothing runs for it,
+      // the checks below still come before every call.
+      if (!c.Overrides(Component::kOnContact)) continue;
+      // Re-checked before every call: the previous callback may have torn anything down.
+      Volume* partner = other.get();
+      if (!partner || !self || !target->activeInHierarchy() || target->destroyPending()) break;
       if (!c.enabled() || c.life().destroyPending || !c.life().created) continue;
       switch (kind) {
         case EventKind::Enter: c.OnContactEnter(*partner); break;

@@ -42,9 +42,16 @@ WorldShape Volume::worldShape() const {
 }
 
 Body* Volume::attachedBody() const {
-  for (const Transform* t = &transform(); t; t = t->parent())
-    for (const auto& c : t->object().components())
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    const Object& o = t->object();
+    // Asked on every contact: the object's kept lookup answers at once in the usual case of one
+    // enabled body or none; a disabled first body sends it through the list.
+    Body* first = o.GetComponent<Body>();
+    if (!first) continue;
+    if (first->enabled()) return first;
+    for (const auto& c : o.components())
       if (auto* b = dynamic_cast<Body*>(c.get()); b && b->enabled()) return b;
+  }
   return nullptr;
 }
 

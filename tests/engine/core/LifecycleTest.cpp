@@ -153,6 +153,24 @@ TEST_F(Lifecycle, DestroyingAComponentKeepsTheObject) {
   EXPECT_EQ(g_calls.back(), "a:destroyed");
 }
 
+TEST_F(Lifecycle, GetComponentFollowsAdditionsAndRemovals) {
+  Object* o = runtime.CreateObject("a");
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  Recorder* first = AddRecorder(o, "first");
+  EXPECT_EQ(o->GetComponent<Recorder>(), first) << "a type asked for before it was there";
+  Recorder* second = AddRecorder(o, "second");
+  EXPECT_EQ(o->GetComponent<Recorder>(), first) << "the first of its type";
+  EXPECT_EQ(o->GetComponent<Component>(), first) << "a base class finds it too";
+  runtime.Destroy(first);
+  EXPECT_EQ(o->GetComponent<Recorder>(), first) << "until the end-of-frame pass";
+  runtime.Step(0.1f);
+  EXPECT_EQ(o->GetComponent<Recorder>(), second);
+  EXPECT_EQ(o->GetComponent<Component>(), second);
+  runtime.Destroy(second);
+  runtime.Step(0.1f);
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+}
+
 TEST_F(Lifecycle, DisabledComponentsAndInactiveObjectsGetNoFrameCallbacks) {
   Object* a = runtime.CreateObject("a");
   Recorder* ra = AddRecorder(a, "a");

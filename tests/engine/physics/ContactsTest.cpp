@@ -154,6 +154,47 @@ TEST_F(PhysicsContacts, ABodysObjectReceivesTheContactsOfItsChildrensVolumes) {
   EXPECT_EQ(Take(), (Lines{"target exit fist", "fist exit target", "fighter exit target"}));
 }
 
+TEST_F(PhysicsContacts, AVolumesBodyIsTheFirstEnabledOneOnItsObjectOrAParent) {
+  Object* fighter = Make("fighter", {0, 5, 0}, Shape::Capsule, false, BodyKind::Kinematic);
+  Object* fist = Make("fist", {0, 5, 0}, Shape::Sphere, true, BodyKind::None, &fighter->transform());
+  auto* first = fighter->GetComponent<engine::Body>();
+  EXPECT_EQ(VolumeOf(fist)->attachedBody(), first);
+  first->SetEnabled(false);
+  EXPECT_EQ(VolumeOf(fist)->attachedBody(), nullptr);
+  auto* second = fighter->AddComponent<engine::Body>();
+  EXPECT_EQ(VolumeOf(fist)->attachedBody(), second) << "an enabled body behind a disabled one";
+  first->SetEnabled(true);
+  EXPECT_EQ(VolumeOf(fist)->attachedBody(), first);
+  auto* own = fist->AddComponent<engine::Body>();
+  EXPECT_EQ(VolumeOf(fist)->attachedBody(), own);
+}
+
+// Contact delivery passes over classes that leave every contact callback empty: the overrides it
+// must still reach.
+struct StayCounter : engine::Component {
+  int stays = 0;
+  void OnContactStay(Volume&) override { ++stays; }
+};
+struct StayCounterChild : StayCounter {};  // overrides nothing itself
+class PrivateEnter : public engine::Component {
+ public:
+  int enters = 0;
+
+ private:
+  void OnContactEnter(Volume&) override { ++enters; }
+};
+
+TEST_F(PhysicsContacts, InheritedAndPrivateContactOverridesStillGetTheirCalls) {
+  Object* target = Make("target", {0, 0, 0}, Shape::Box, false);
+  Make("hit", {0, 0, 0}, Shape::Sphere, true, BodyKind::Kinematic);
+  target->AddComponent<engine::Component>();  // a component without any callback
+  auto* inherited = target->AddComponent<StayCounterChild>();
+  auto* hidden = target->AddComponent<PrivateEnter>();
+  Step(3);
+  EXPECT_EQ(inherited->stays, 2);
+  EXPECT_EQ(hidden->enters, 1);
+}
+
 TEST_F(PhysicsContacts, TriggersReportContactsAndSolidsReportCollisions) {
   Object* stage = Make("stage", {0, -0.5f, 0}, Shape::Box, false);
   stage->GetComponent<engine::BoxVolume>()->size = {10, 1, 10};
