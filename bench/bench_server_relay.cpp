@@ -1,6 +1,7 @@
-// The multiplayer server's relay on loopback over TLS: one `vantor-server` front (one IO thread)
-// and bare service clients in rooms of three. Each client sends 20 state samples and 10 calls a
-// second; every message carries its send time, so each receiver measures the relay latency.
+// The multiplayer server's relay on loopback over TLS: one `vantor-server` front (its core thread
+// and the IO threads it picks for this machine) and bare service clients in rooms of three. Each
+// client sends 20 state samples and 10 calls a second; every message carries its send time, so
+// each receiver measures the relay latency.
 // Alongside, pairs of clients run room cycles (create, join, both leave) at 50 a second.
 //
 // BM_BattleRooms/200 is the target load: 200 rooms (600 connections), 18 000 messages in and

@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir,
                  "Folder for the cloud store, its outbox and the self-signed certificate made when "
                  "none is given (default: the game's data folder, sub-folder server)");
+  cli.add_option("--io-threads", options.ioThreads,
+                 "Threads for the connections' TLS and sockets; 0: one per core beside the core "
+                 "thread, at most four")
+      ->check(CLI::Range(0, 64))
+      ->capture_default_str();
   cli.add_option("--stats", statsSeconds, "Print rooms, connections and messages every N seconds")
       ->check(CLI::Range(0, 3600));
   CLI11_PARSE(cli, argc, argv);

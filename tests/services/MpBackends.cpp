@@ -34,6 +34,8 @@ class TlsBackend : public MpBackend {
     options.certFile = pair.cert.string();
     options.keyFile = pair.key.string();
     options.limits = SuiteLimits();
+    // Several IO threads whatever the machine: a room's clients sit on different ones.
+    options.ioThreads = 3;
     server_ = std::make_unique<TlsServer>(options);
     if (!server_->Start(error)) return false;
     server_->RunInBackground();

@@ -1,8 +1,11 @@
 #include "services/mp/TlsServer.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -18,20 +21,43 @@ namespace {
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kWriteBatch = 256 * 1024;
 constexpr int kHandshakeSeconds = 10;
+constexpr int kMostIoThreads = 4;
+
+int IoThreadCount(int asked) {
+  if (asked > 0) return asked;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, kMostIoThreads);
+}
 }  // namespace
 
 struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
+  // An IO thread's loop; it stays up while it has no connection.
+  struct Worker {
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keep{io.get_executor()};
+    std::thread thread;
+  };
+
+  // The socket side of a connection, touched only on its worker's thread.
   struct Session {
-    Session(asio::io_context& io, asio::ssl::context& ssl) : stream(io, ssl), timer(io) {}
+    Session(tcp::socket socket, asio::ssl::context& ssl, Worker& worker)
+        : stream(std::move(socket), ssl), timer(worker.io), worker(worker) {}
     asio::ssl::stream<tcp::socket> stream;
     asio::steady_timer timer;
+    Worker& worker;
     ConnId id = 0;
-    bool live = false;  // handed to the core
-    bool writing = false;
+    bool handshaken = false;
     bool closed = false;
     std::array<uint8_t, kReadChunk> buffer{};
-    FrameSplitter splitter;
     std::string outgoing;
+  };
+
+  // The core's side of a connection, touched only on the core thread.
+  struct Conn {
+    std::shared_ptr<Session> session;
+    bool live = false;  // handed to the core
+    bool writing = false;
+    FrameSplitter splitter;
   };
 
   Impl(const Options& options)
@@ -41,9 +67,12 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
         signals(io),
         core(options.limits),
         router(core, options.cloud),
-        tickMs(options.tickMs) {}
+        tickMs(options.tickMs),
+        workers(static_cast<size_t>(IoThreadCount(options.ioThreads))) {
+    for (auto& worker : workers) worker = std::make_unique<Worker>();
+  }
 
-  asio::io_context io;
+  asio::io_context io;  // the core thread's loop
   asio::ssl::context ssl;
   tcp::acceptor acceptor;
   asio::steady_timer tick;
@@ -51,81 +80,83 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   ServerCore core;
   ServiceRouter router;
   int64_t tickMs;
+  std::vector<std::unique_ptr<Worker>> workers;
+  size_t nextWorker = 0;
   // A Flush is queued behind the handlers already due.
   bool flushPosted = false;
   std::atomic<bool> cloudWake{false};  // a pass over the cloud's replies is already posted
   ConnId nextId = 0;
-  std::unordered_map<ConnId, std::shared_ptr<Session>> sessions;
+  std::unordered_map<ConnId, Conn> conns;
   bool stopping = false;
   mutable std::mutex statsMutex;
   ServerStats stats;
 
+  // Core thread from here to the worker section.
+
   void Accept() {
-    auto session = std::make_shared<Session>(io, ssl);
-    acceptor.async_accept(session->stream.lowest_layer(), [self = shared_from_this(), session](
-                                                               const asio::error_code& ec) {
+    Worker& worker = *workers[nextWorker++ % workers.size()];
+    acceptor.async_accept(worker.io, [self = shared_from_this(), &worker](const asio::error_code& ec,
+                                                                           tcp::socket socket) {
       if (ec) {
         if (ec != asio::error::operation_aborted && !self->stopping) self->Accept();
         return;
       }
       if (self->stopping) return;
       asio::error_code ignored;
-      session->stream.lowest_layer().set_option(tcp::no_delay(true), ignored);
+      socket.set_option(tcp::no_delay(true), ignored);
+      auto session = std::make_shared<Session>(std::move(socket), self->ssl, worker);
       session->id = ++self->nextId;
-      self->sessions[session->id] = session;
-      self->Handshake(session);
+      self->conns[session->id].session = session;
+      asio::post(worker.io, [self, session] { self->Handshake(session); });
       self->Accept();
     });
   }
 
-  void Handshake(const std::shared_ptr<Session>& session) {
-    session->timer.expires_after(std::chrono::seconds(kHandshakeSeconds));
-    session->timer.async_wait([self = shared_from_this(), session](const asio::error_code& ec) {
-      if (!ec && !session->live) self->Drop(session);
-    });
-    session->stream.async_handshake(
-        asio::ssl::stream_base::server, [self = shared_from_this(), session](const asio::error_code& ec) {
-          session->timer.cancel();
-          if (ec || session->closed) return self->Drop(session);
-          session->live = true;
-          self->router.Connect(session->id);
-          self->Read(session);
-          self->Flush();
-        });
+  void Connected(ConnId id) {
+    auto it = conns.find(id);
+    if (it == conns.end()) return;
+    it->second.live = true;
+    router.Connect(id);
+    const auto session = it->second.session;
+    asio::post(session->worker.io, [self = shared_from_this(), session] { self->Read(session); });
+    Flush();
   }
 
-  void Read(const std::shared_ptr<Session>& session) {
-    session->stream.async_read_some(
-        asio::buffer(session->buffer),
-        [self = shared_from_this(), session](const asio::error_code& ec, size_t n) {
-          if (session->closed) return;
-          if (ec) return self->Drop(session);
-          session->splitter.Append(session->buffer.data(), n);
-          std::string body, error;
-          for (;;) {
-            if (!session->splitter.Next(body, error)) {
-              // A bad length header: the core answers an empty body with a protocol error.
-              self->core.Receive(session->id, {});
-              break;
-            }
-            if (body.empty()) break;
-            self->router.Receive(session->id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
-          }
-          self->FlushSoon();
-          if (!session->closed) self->Read(session);
-        });
+  // Frames what a read brought; the next read starts once these are handled, so a sender cannot
+  // queue more than one chunk ahead of the core.
+  void Received(ConnId id, const std::string& bytes) {
+    auto it = conns.find(id);
+    if (it == conns.end()) return;
+    Conn& conn = it->second;
+    conn.splitter.Append(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::string body, error;
+    for (;;) {
+      if (!conn.splitter.Next(body, error)) {
+        // A bad length header: the core answers an empty body with a protocol error.
+        core.Receive(id, {});
+        break;
+      }
+      if (body.empty()) break;
+      router.Receive(id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
+    }
+    FlushSoon();
+    // The router may have dropped the connection meanwhile.
+    it = conns.find(id);
+    if (it == conns.end()) return;
+    const auto session = it->second.session;
+    asio::post(session->worker.io, [self = shared_from_this(), session] { self->Read(session); });
   }
 
   void Flush() {
     router.TakeCloudReplies();
     for (ConnId id : core.TakeReady()) {
-      auto it = sessions.find(id);
-      if (it == sessions.end()) {
+      auto it = conns.find(id);
+      if (it == conns.end()) {
         std::string discard;
         core.Drain(id, discard);
         continue;
       }
-      Write(it->second);
+      Write(id, it->second);
     }
   }
 
@@ -141,34 +172,42 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     });
   }
 
-  void Write(const std::shared_ptr<Session>& session) {
-    if (session->writing || session->closed) return;
-    session->outgoing.clear();
-    const bool close = core.Drain(session->id, session->outgoing, kWriteBatch);
-    if (session->outgoing.empty()) {
-      if (close) Drop(session);
+  // One batch per connection is out at a time: what the core still holds meanwhile is what lets
+  // it see a slow receiver and apply its back-pressure.
+  void Write(ConnId id, Conn& conn) {
+    if (conn.writing) return;
+    std::string out;
+    const bool close = core.Drain(id, out, kWriteBatch);
+    if (out.empty()) {
+      if (close) Drop(id);
       return;
     }
-    session->writing = true;
-    asio::async_write(session->stream, asio::buffer(session->outgoing),
-                      [self = shared_from_this(), session, close](const asio::error_code& ec, size_t) {
-                        session->writing = false;
-                        if (ec || close) return self->Drop(session);
-                        if (self->core.HasQueued(session->id)) self->Write(session);
-                      });
+    conn.writing = true;
+    const auto session = conn.session;
+    asio::post(session->worker.io, [self = shared_from_this(), session, out = std::move(out), close]() mutable {
+      self->Send(session, std::move(out), close);
+    });
   }
 
-  // Ends a connection: the core removes it (its room hears it leave), the socket closes. Takes its
-  // own handle: the caller's may be the one in `sessions`, which the erase below frees.
-  void Drop(std::shared_ptr<Session> session) {
-    if (session->closed) return;
-    session->closed = true;
-    session->timer.cancel();
-    asio::error_code ignored;
-    session->stream.lowest_layer().close(ignored);
-    sessions.erase(session->id);
-    if (session->live) {
-      router.Disconnected(session->id);
+  void Written(ConnId id, bool failed, bool close) {
+    auto it = conns.find(id);
+    if (it == conns.end()) return;
+    it->second.writing = false;
+    if (failed || close) return Drop(id);
+    if (core.HasQueued(id)) Write(id, it->second);
+  }
+
+  // Ends a connection: the core removes it (its room hears it leave), the socket closes on its
+  // worker.
+  void Drop(ConnId id) {
+    auto it = conns.find(id);
+    if (it == conns.end()) return;
+    const auto session = it->second.session;
+    const bool live = it->second.live;
+    conns.erase(it);
+    asio::post(session->worker.io, [session] { Close(*session); });
+    if (live) {
+      router.Disconnected(id);
       Flush();
     }
   }
@@ -188,7 +227,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     });
   }
 
-  // The cloud's worker made replies: take them on the IO thread (one pass queued at a time).
+  // The cloud's worker made replies: take them on the core thread (one pass queued at a time).
   void WakeForCloud() {
     if (cloudWake.exchange(true)) return;
     asio::post(io, [self = shared_from_this()] {
@@ -209,10 +248,67 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     // Give the closing messages a moment to leave, then end the loop.
     auto grace = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(300));
     grace->async_wait([self = shared_from_this(), grace](const asio::error_code&) {
-      for (auto& [id, session] : std::unordered_map(self->sessions)) self->Drop(session);
+      std::vector<ConnId> ids;
+      for (const auto& [id, conn] : self->conns) ids.push_back(id);
+      for (ConnId id : ids) self->Drop(id);
       self->tick.cancel();
       self->io.stop();
     });
+  }
+
+  // Worker threads: TLS and the sockets. What they learn goes to the core thread by post.
+
+  void Handshake(const std::shared_ptr<Session>& session) {
+    if (session->closed) return;
+    session->timer.expires_after(std::chrono::seconds(kHandshakeSeconds));
+    session->timer.async_wait([self = shared_from_this(), session](const asio::error_code& ec) {
+      if (!ec && !session->handshaken) self->DropSoon(*session);
+    });
+    session->stream.async_handshake(
+        asio::ssl::stream_base::server, [self = shared_from_this(), session](const asio::error_code& ec) {
+          session->timer.cancel();
+          if (session->closed) return;
+          if (ec) return self->DropSoon(*session);
+          session->handshaken = true;
+          asio::post(self->io, [self, id = session->id] { self->Connected(id); });
+        });
+  }
+
+  void Read(const std::shared_ptr<Session>& session) {
+    if (session->closed) return;
+    session->stream.async_read_some(
+        asio::buffer(session->buffer),
+        [self = shared_from_this(), session](const asio::error_code& ec, size_t n) {
+          if (session->closed) return;
+          if (ec) return self->DropSoon(*session);
+          asio::post(self->io, [self, id = session->id,
+                                bytes = std::string(reinterpret_cast<const char*>(session->buffer.data()), n)] {
+            self->Received(id, bytes);
+          });
+        });
+  }
+
+  void Send(const std::shared_ptr<Session>& session, std::string bytes, bool close) {
+    if (session->closed) return;
+    session->outgoing = std::move(bytes);
+    asio::async_write(session->stream, asio::buffer(session->outgoing),
+                      [self = shared_from_this(), session, close](const asio::error_code& ec, size_t) {
+                        asio::post(self->io, [self, id = session->id, failed = bool(ec), close] {
+                          self->Written(id, failed, close);
+                        });
+                      });
+  }
+
+  void DropSoon(const Session& session) {
+    asio::post(io, [self = shared_from_this(), id = session.id] { self->Drop(id); });
+  }
+
+  static void Close(Session& session) {
+    if (session.closed) return;
+    session.closed = true;
+    session.timer.cancel();
+    asio::error_code ignored;
+    session.stream.lowest_layer().close(ignored);
   }
 };
 
@@ -257,6 +353,7 @@ bool TlsServer::Start(std::string& error) {
       if (auto impl = weak.lock()) impl->WakeForCloud();
     });
   }
+  for (auto& worker : impl_->workers) worker->thread = std::thread([&io = worker->io] { io.run(); });
   impl_->Accept();
   impl_->Tick();
   return true;
@@ -287,9 +384,20 @@ void TlsServer::Stop(const std::string& reason) {
   asio::post(impl_->io, [impl = impl_, reason] { impl->Shutdown(reason); });
   if (thread_.joinable()) thread_.join();
   else impl_->io.run();
-  // The cancelled operations still hold the state: let them finish so that it is released.
-  impl_->io.restart();
-  impl_->io.run();
+  // Every socket is closed by now: the IO threads end once their cancelled operations are done.
+  for (auto& worker : impl_->workers) worker->keep.reset();
+  for (auto& worker : impl_->workers)
+    if (worker->thread.joinable()) worker->thread.join();
+  // What the loops still posted to one another holds the state: run it out so that it is released.
+  for (size_t ran = 1; ran > 0;) {
+    ran = 0;
+    impl_->io.restart();
+    ran += impl_->io.poll();
+    for (auto& worker : impl_->workers) {
+      worker->io.restart();
+      ran += worker->io.poll();
+    }
+  }
   impl_.reset();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The service server's TCP front over TLS: one IO thread runs the ServerCore (and hands cloud
-// messages to the cloud core, whose replies wake the thread from its worker), reads each
-// connection in 64 KiB chunks and splits them into frames, and writes each connection's queued
-// frames in one gathered write at a time (which is what lets the core see a slow receiver and
-// apply its back-pressure). The writes start once the reads that were ready together have all
-// been handled, not after each of them: a busy thread then makes fewer, larger writes instead of
-// falling behind. Every socket has TCP_NODELAY.
+// The service server's TCP front over TLS. One core thread runs the ServerCore (and hands cloud
+// messages to the cloud core, whose replies wake it from its worker); a few IO threads share the
+// connections and do their TLS and socket work. Each connection has one read and one write out at
+// a time: a read's bytes are framed on the core thread before the next read starts, and a
+// connection's queued frames leave in one gathered write at a time (which is what lets the core
+// see a slow receiver and apply its back-pressure). The writes start once the reads that were
+// ready together have all been handled, not after each of them: a busy core then makes fewer,
+// larger writes instead of falling behind. Every socket has TCP_NODELAY.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ class TlsServer {
     std::string keyFile;
     ServerLimits limits;
     int64_t tickMs = 50;
+    // Threads for the connections' TLS and sockets; 0: one per core beside the core thread, at
+    // most four.
+    int ioThreads = 0;
     // The cloud service; none: its requests are answered "unavailable".
     std::shared_ptr<cloud::CloudCore> cloud;
   };
