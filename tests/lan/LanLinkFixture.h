@@ -19,15 +19,14 @@
 #include "lan/LocalMultiplayerData.h"
 #include "lan/TCPConnection.h"
 #include "support/RawSocket.h"
+#include "lan/LoopbackRuntimeFixture.h"
 
 namespace vantor::testing {
 
-class LanLinkFixture : public ::testing::Test {
+class LanLinkFixture : public LoopbackRuntimeFixture {
  protected:
-  static constexpr float kFrame = 1.f / 60.f;
-
   void SetUp() override {
-    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.0/8"));
+    LoopbackRuntimeFixture::SetUp();
     lan = runtime.CreateObject("LAN");
     data = lan->AddComponent<LocalMultiplayerData>();
     link = lan->AddComponent<TCPConnection>();
@@ -35,12 +34,6 @@ class LanLinkFixture : public ::testing::Test {
     link->bindAddress = "127.0.0.1";
     link->port = 0;
   }
-  void TearDown() override {
-    runtime.DestroyAllImmediately();
-    engine::net::AllowList::Reload();
-  }
-
-  void Step() { runtime.Step(kFrame); }
   // The app around the LAN screens: its state in the LAN mode (the object stays inactive, so that
   // it does not boot the game), the scene changer and the notice bar (returned).
   engine::ui::Text* SetUpLanApp() {
@@ -55,10 +48,6 @@ class LanLinkFixture : public ::testing::Test {
     auto* text = notices->AddComponent<engine::ui::Text>();
     notices->AddComponent<Notifications>()->barText = text;
     return text;
-  }
-  template <class Done>
-  bool StepUntil(Done done, int timeoutMs = 3000) {
-    return testsupport::StepUntil([this] { Step(); }, done, timeoutMs);
   }
 
   // This phone as the guest, connected to the raw peer as the host.
@@ -96,12 +85,10 @@ class LanLinkFixture : public ::testing::Test {
   }
   void PeerSends(const Bytes& payload) { ASSERT_TRUE(peer.SendAll(Frame(payload))); }
 
-  engine::Runtime runtime;
   engine::Object* lan = nullptr;
   LocalMultiplayerData* data = nullptr;
   TCPConnection* link = nullptr;
   testsupport::RawSocket server, peer;
-  engine::LogCapture log;
 };
 
 }  // namespace vantor::testing

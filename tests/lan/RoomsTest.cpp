@@ -28,18 +28,17 @@
 #include "lan/TCPConnection.h"
 #include "lan/UDPConnectionManager.h"
 #include "support/RawSocket.h"
+#include "lan/LoopbackRuntimeFixture.h"
 
 namespace vantor::testing {
 namespace {
 
 using testsupport::RawSocket;
 
-constexpr float kFrame = 1.f / 60.f;
-
-class LanRooms : public ::testing::Test {
+class LanRooms : public LoopbackRuntimeFixture {
  public:
   void SetUp() override {
-    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.0/8"));
+    LoopbackRuntimeFixture::SetUp();
     // The sweep stays on loopback.
     engine::net::SetOwnAddressOverride("127.0.0.1");
     engine::Settings::OpenInMemory();
@@ -68,16 +67,10 @@ class LanRooms : public ::testing::Test {
     bar = &Notifications::i->barText->object();
   }
   void TearDown() override {
-    runtime.DestroyAllImmediately();
+    LoopbackRuntimeFixture::TearDown();
     engine::net::SetOwnAddressOverride(std::nullopt);
-    engine::net::AllowList::Reload();
   }
 
-  void Step() { runtime.Step(kFrame); }
-  template <class Done>
-  bool StepUntil(Done done, int timeoutMs = 3000) {
-    return testsupport::StepUntil([this] { Step(); }, done, timeoutMs);
-  }
   engine::Object& At(const std::string& path) { return menuObject->transform().Find(path)->object(); }
   bool Shown(const std::string& panel) { return At(panel).activeInHierarchy(); }
   void Tap(const std::string& path) { At(path).GetComponent<engine::ui::Button>()->Click(); }
@@ -131,8 +124,6 @@ class LanRooms : public ::testing::Test {
     return payload;
   }
 
-  engine::Runtime runtime;
-  engine::LogCapture log;
   engine::Object* lanObject = nullptr;
   engine::Object* menuObject = nullptr;
   engine::Object* bar = nullptr;

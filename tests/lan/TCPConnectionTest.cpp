@@ -15,13 +15,12 @@
 #include "lan/LocalMultiplayerData.h"
 #include "lan/TCPConnection.h"
 #include "support/RawSocket.h"
+#include "lan/LoopbackRuntimeFixture.h"
 
 namespace vantor {
 namespace {
 
 using testsupport::RawSocket;
-
-constexpr float kFrame = 1.f / 60.f;
 
 Bytes I32(int32_t v) { return LanWriter().Int(v).Take(); }
 Bytes Cat(Bytes a, const Bytes& b) {
@@ -29,10 +28,10 @@ Bytes Cat(Bytes a, const Bytes& b) {
   return a;
 }
 
-class TCPConnectionTest : public ::testing::Test {
+class TCPConnectionTest : public vantor::testing::LoopbackRuntimeFixture {
  protected:
   void SetUp() override {
-    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.0/8"));
+    LoopbackRuntimeFixture::SetUp();
     engine::Object* lan = runtime.CreateObject("LAN");
     data = lan->AddComponent<LocalMultiplayerData>();
     link = lan->AddComponent<TCPConnection>();
@@ -44,17 +43,6 @@ class TCPConnectionTest : public ::testing::Test {
     link->onConnectionLost.AddListener([this](const std::string& r) { lost.push_back(r); });
     runtime.Step(kFrame);
   }
-  void TearDown() override {
-    runtime.DestroyAllImmediately();
-    engine::net::AllowList::Reload();
-  }
-
-  void Step() { runtime.Step(kFrame); }
-  template <class Done>
-  bool StepUntil(Done done, int timeoutMs = 3000) {
-    return testsupport::StepUntil([this] { Step(); }, done, timeoutMs);
-  }
-
   // Host role on a free port, with one raw guest connected from `from`.
   RawSocket HostWithGuest(const std::string& from = "127.0.0.1") {
     link->port = 0;
@@ -65,12 +53,10 @@ class TCPConnectionTest : public ::testing::Test {
     return guest;
   }
 
-  engine::Runtime runtime;
   LocalMultiplayerData* data = nullptr;
   TCPConnection* link = nullptr;
   std::vector<Bytes> received;
   std::vector<std::string> connects, clients, lost;
-  engine::LogCapture log;
 };
 
 TEST_F(TCPConnectionTest, HostAcceptsTheGuestAndHandsOutOnePayloadPerFrame) {

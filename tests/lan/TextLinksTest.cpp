@@ -15,33 +15,19 @@
 #include "lan/TCPConnectionManager.h"
 #include "lan/TextMessages.h"
 #include "support/RawSocket.h"
+#include "lan/LoopbackRuntimeFixture.h"
 
 namespace vantor {
 namespace {
 
 using testsupport::RawSocket;
 
-constexpr float kFrame = 1.f / 60.f;
-
-class TextLinksTest : public ::testing::Test {
+class TextLinksTest : public vantor::testing::LoopbackRuntimeFixture {
  protected:
-  void SetUp() override { engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.0/8")); }
-  void TearDown() override {
-    runtime.DestroyAllImmediately();
-    engine::net::AllowList::Reload();
-  }
-  void Step() { runtime.Step(kFrame); }
-  template <class Done>
-  bool StepUntil(Done done, int timeoutMs = 3000) {
-    return testsupport::StepUntil([this] { Step(); }, done, timeoutMs);
-  }
   static uint16_t FreePort() {
     RawSocket probe = RawSocket::Listen("127.0.0.1");
     return probe.localPort();
   }
-
-  engine::Runtime runtime;
-  engine::LogCapture log;
 };
 
 TEST_F(TextLinksTest, ListeningLinkHandsOutOneUnframedTextPerFrameAndCannotSend) {

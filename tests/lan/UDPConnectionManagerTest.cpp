@@ -13,20 +13,19 @@
 #include "lan/LanMessages.h"
 #include "lan/UDPConnectionManager.h"
 #include "support/RawSocket.h"
+#include "lan/LoopbackRuntimeFixture.h"
 
 namespace vantor {
 namespace {
 
 using testsupport::RawSocket;
 
-constexpr float kFrame = 1.f / 60.f;
-
 Bytes I32(int32_t v) { return LanWriter().Int(v).Take(); }
 
-class UDPConnectionManagerTest : public ::testing::Test {
+class UDPConnectionManagerTest : public vantor::testing::LoopbackRuntimeFixture {
  protected:
   void SetUp() override {
-    engine::net::AllowList::SetCurrent(engine::net::AllowList::Parse("127.0.0.0/8"));
+    LoopbackRuntimeFixture::SetUp();
     udp = runtime.CreateObject("LAN")->AddComponent<UDPConnectionManager>();
     udp->bindAddress = "127.0.0.1";
     udp->onRawDataReceived.AddListener([this](const Bytes& d) { received.push_back(d); });
@@ -35,12 +34,10 @@ class UDPConnectionManagerTest : public ::testing::Test {
     port = udp->boundPort();
   }
   void TearDown() override {
-    runtime.DestroyAllImmediately();
+    LoopbackRuntimeFixture::TearDown();
     engine::net::SetOwnAddressOverride(std::nullopt);
     engine::net::SetInterfaceOverride(std::nullopt);
-    engine::net::AllowList::Reload();
   }
-  void Step() { runtime.Step(kFrame); }
   // Sends and waits until the endpoint has queued it (the endpoint drops datagrams that are already
   // waiting when it re-arms, so a test sends one at a time).
   void SendQueued(RawSocket& from, const Bytes& bytes) {
@@ -49,11 +46,9 @@ class UDPConnectionManagerTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::StepUntil([] {}, [&] { return udp->datagramsArrived() > before; }));
   }
 
-  engine::Runtime runtime;
   UDPConnectionManager* udp = nullptr;
   uint16_t port = 0;
   std::vector<Bytes> received;
-  engine::LogCapture log;
 };
 
 TEST_F(UDPConnectionManagerTest, HandsOutOneDatagramPerFrameOldestFirst) {
