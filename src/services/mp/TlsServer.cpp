@@ -22,6 +22,7 @@ constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kWriteBatch = 256 * 1024;
 constexpr int kHandshakeSeconds = 10;
 constexpr int kMostIoThreads = 4;
+constexpr int kAcceptRetryMs = 100;
 
 int IoThreadCount(int asked) {
   if (asked > 0) return asked;
@@ -63,6 +64,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   Impl(const Options& options)
       : ssl(asio::ssl::context::tls_server),
         acceptor(io),
+        acceptRetry(io),
         tick(io),
         signals(io),
         core(options.limits),
@@ -75,6 +77,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
   asio::io_context io;  // the core thread's loop
   asio::ssl::context ssl;
   tcp::acceptor acceptor;
+  asio::steady_timer acceptRetry;
   asio::steady_timer tick;
   asio::signal_set signals;
   ServerCore core;
@@ -98,7 +101,8 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     acceptor.async_accept(worker.io, [self = shared_from_this(), &worker](const asio::error_code& ec,
                                                                            tcp::socket socket) {
       if (ec) {
-        if (ec != asio::error::operation_aborted && !self->stopping) self->Accept();
+        // Out of descriptors or the like: try again shortly rather than spin on the error.
+        if (ec != asio::error::operation_aborted && !self->stopping) self->AcceptLater();
         return;
       }
       if (self->stopping) return;
@@ -112,9 +116,18 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     });
   }
 
+  void AcceptLater() {
+    acceptRetry.expires_after(std::chrono::milliseconds(kAcceptRetryMs));
+    acceptRetry.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+      if (!ec && !self->stopping) self->Accept();
+    });
+  }
+
   void Connected(ConnId id) {
     auto it = conns.find(id);
     if (it == conns.end()) return;
+    // A handshake that ends while the server closes is not welcomed any more.
+    if (stopping) return Drop(id);
     it->second.live = true;
     router.Connect(id);
     const auto session = it->second.session;
@@ -140,10 +153,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
       router.Receive(id, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
     }
     FlushSoon();
-    // The router may have dropped the connection meanwhile.
-    it = conns.find(id);
-    if (it == conns.end()) return;
-    const auto session = it->second.session;
+    const auto session = conn.session;
     asio::post(session->worker.io, [self = shared_from_this(), session] { self->Read(session); });
   }
 
@@ -242,6 +252,7 @@ struct TlsServer::Impl : std::enable_shared_from_this<TlsServer::Impl> {
     if (router.cloud()) router.cloud()->SetReplyHandler({});
     asio::error_code ignored;
     acceptor.close(ignored);
+    acceptRetry.cancel();
     signals.cancel(ignored);
     core.CloseAll(CloseCode::Shutdown, reason);
     Flush();

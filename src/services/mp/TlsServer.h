@@ -45,15 +45,16 @@ class TlsServer {
   uint16_t port() const { return port_; }
   const std::string& host() const { return options_.host; }
 
-  // Runs the IO loop on the calling thread until Stop; SIGINT and SIGTERM stop it when
-  // `stopOnSignals` is set.
+  // Runs the core loop on the calling thread until the server shuts down: on SIGINT or SIGTERM
+  // when `stopOnSignals` is set.
   void Run(bool stopOnSignals = false);
   void RunInBackground();
-  // Closes every connection with a cause, lets the closings go out (briefly) and stops the loop.
-  // Safe from any thread; waits for a background loop to end.
+  // Closes every connection with a cause, lets the closings go out (briefly) and stops the loops;
+  // waits for a background loop to end. Called from another thread than Run's only once Run has
+  // returned.
   void Stop(const std::string& reason = "server shutting down");
 
-  // A copy taken on the IO thread at every tick.
+  // A copy taken on the core thread at every tick.
   ServerStats Stats() const;
 
  private:
