@@ -572,7 +572,8 @@ engine::Routine CloudController::CleanInvitations(QVInvitation invitation) {
     const auto removal = cloud->Remove("qvFriends/" + uid + "/invitation");
     co_await engine::WaitForTask(removal);
   }
-  currentInvitation.reset();
+  // A new invitation made meanwhile stays.
+  if (currentInvitation == invitation) currentInvitation.reset();
 }
 
 ENGINE_REFLECT(CloudController) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Notifications.h"
 #include "core/Scenes.h"
 #include "core/SystemManager.h"
 #include "engine/core/Random.h"
@@ -323,6 +324,23 @@ TEST_F(FriendBattleTest, ALateAnswerToARemovedInvitationWritesNothing) {
   ASSERT_TRUE(Answered([&] { return log.Contains("The invitation's answer was refused"); }));
   EXPECT_EQ(Node(a), "null");  // no partial node
   EXPECT_FALSE(Parsed(b)->guestReady);
+  // The guest is told, and not sent to wait for a code that cannot come.
+  GameSeconds(1.0);
+  EXPECT_EQ(activeScene(), SceneIndex(Scene::StartMenu));
+  EXPECT_FALSE(CloudController::i->guestInvitation);
+  EXPECT_EQ(Notifications::i->barText->text, "The invitation could not be accepted");
+}
+
+TEST_F(FriendBattleTest, AnInvitationMadeWhileAnOlderOneIsRemovedStays) {
+  SignInGame(CloudFixture::kEmail, CloudFixture::kPassword);
+  const QVInvitation older = Invitation("host", a, b, 5);
+  CloudController::i->currentInvitation = older;
+  const engine::RoutineHandle clean = CloudController::i->StartRoutine(CloudController::i->CleanInvitations(older));
+  const QVInvitation newer = Invitation("host", a, c);
+  CloudController::i->currentInvitation = newer;
+  ASSERT_TRUE(Answered([&] { return !clean.running(); }));
+  ASSERT_TRUE(CloudController::i->currentInvitation);
+  EXPECT_EQ(*CloudController::i->currentInvitation, newer);
 }
 
 TEST_F(FriendBattleTest, AnAcceptingGuestWaitsForTheCodeAndIgnoresAMalformedOne) {
@@ -414,6 +432,19 @@ TEST_F(FriendBattleTest, AHostWhoseGuestDeclinesReturnsToTheFriendsScreenAndBoth
   EXPECT_FALSE(CloudController::i->currentInvitation);
 }
 
+TEST_F(FriendBattleTest, AHostWhoseInvitationIsRefusedIsToldAndReturnsToTheFriendsScreen) {
+  // C is inviting B already: the rules refuse A's copy in B's node.
+  Set("qvFriends/" + b + "/invitation", InvitationRecordJson(Invitation("guest", c, b)));
+  HostOnFriendsScreen();
+  CloudController::i->currentInvitation = Invitation("host", a, b);
+  ASSERT_TRUE(scenes().LoadScene(SceneIndex(Scene::FriendBattle)));
+  ASSERT_TRUE(Answered([&] { return Alert() == "Invitation could not be sent"; })) << Alert();
+  EXPECT_FALSE(At("FriendBattle/Counter")->activeSelf());
+  ASSERT_TRUE(Answered([&] { return On(Scene::Friends); }));
+  ASSERT_TRUE(Answered([&] { return Node(a) == "null"; }));
+  EXPECT_NE(Node(b), "null");  // the other invitation stays
+}
+
 TEST_F(FriendBattleTest, AHostWhoseGuestNeverAnswersGivesUpWhenTheCountdownEnds) {
   HostInvites();
   GameSeconds(48.0);
@@ -499,6 +530,15 @@ TEST_F(FriendBattleTest, ACodeThatArrivesWhileTheGuestsScreenLoadsIsStillJoined)
   ASSERT_TRUE(Answered([&] { return On(Scene::Selection); }));
 }
 
+TEST_F(FriendBattleTest, AGuestWhoseJoinFailsIsToldAndKeepsItsBackButton) {
+  ASSERT_NO_FATAL_FAILURE(GuestIsInvited());
+  Click("FriendInvitationPopup/Box/Accept");
+  ASSERT_TRUE(Answered([&] { return On(Scene::FriendBattle) && Parsed(a) && Parsed(a)->guestReady; }));
+  ASSERT_TRUE(FriendWrites({{"qvFriends/" + b + "/invitation/onlineCode", "\"4821-eu\""}}));  // no such room
+  ASSERT_TRUE(Answered([&] { return Alert() == "Failed to connect"; })) << Alert();
+  EXPECT_TRUE(At("FriendBattle/Back")->activeSelf());
+}
+
 TEST_F(FriendBattleTest, AFailedCreationTriesAgainWithANewNumber) {
   HostInvites();
   // Every name the host may draw is taken but one, so the first tries fail.
@@ -514,7 +554,9 @@ TEST_F(FriendBattleTest, AFailedCreationTriesAgainWithANewNumber) {
   engine::Random::Seed(7);  // the host draws the taken name first
   Click("FriendBattle/RegionMenu/CreateButton");
   ASSERT_TRUE(Answered([&] { return log.Contains("Try to create match but fail, trying again..."); }));
+  const double failed = now();
   ASSERT_TRUE(Answered([&] { return game->InRoom(); }));
+  EXPECT_GE(now() - failed, FriendsConnection::kCreateRetrySeconds - kFrame);  // spaced, not at once
   EXPECT_NE(game->service().RoomName(), first);
   ASSERT_TRUE(Answered([&] { return Parsed(b) && Parsed(b)->onlineCode == game->service().RoomName() + "-eu"; }));
 }

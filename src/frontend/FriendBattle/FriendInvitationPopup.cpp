@@ -2,6 +2,7 @@
 
 #include "core/LerpManager.h"
 #include "core/LevelChanger.h"
+#include "core/Notifications.h"
 #include "core/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -35,7 +36,8 @@ void FriendInvitationPopup::OpenInvitation(const std::string& username, const st
   if (friendName) friendName->SetText(username);
   engine::Log::Info("Friend-battle invitation from " + username);
   Scale(0.f, 1.f);
-  // Each opening schedules its own close; an earlier one's may close a later invitation.
+  // A later invitation gets its full time: an earlier one's close is called off.
+  CancelInvoke("CloseInvitation");
   Invoke("CloseInvitation", kShownSeconds);
 }
 
@@ -46,8 +48,6 @@ void FriendInvitationPopup::CloseInvitation() {
 void FriendInvitationPopup::AcceptInvitation() {
   StartRoutine(UpdateGuestReady());
   Scale(1.f, 0.f);
-  if (CloudController* controller = CloudController::i.get()) controller->guestInvitation = true;
-  if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::FriendBattle));
 }
 
 void FriendInvitationPopup::DeclineInvitation() {
@@ -55,10 +55,22 @@ void FriendInvitationPopup::DeclineInvitation() {
   Scale(1.f, 0.f);
 }
 
-engine::Routine FriendInvitationPopup::UpdateGuestReady() { return Answer("guestReady"); }
+// The connection screen opens once the acceptance stands: one refused (the host gave up just
+// before) would leave the guest waiting there for a code that never comes.
+engine::Routine FriendInvitationPopup::UpdateGuestReady() {
+  co_await Answer("guestReady");
+  if (!answered_) {
+    if (Notifications* notices = Notifications::i.get())
+      notices->Log("The invitation could not be accepted", 5.f, "alert");
+    co_return;
+  }
+  if (CloudController* controller = CloudController::i.get()) controller->guestInvitation = true;
+  if (LevelChanger* changer = LevelChanger::i.get()) changer->FadeToLevel(SceneIndex(Scene::FriendBattle));
+}
 engine::Routine FriendInvitationPopup::GuestDeclineInvitation() { return Answer("decline"); }
 
 engine::Routine FriendInvitationPopup::Answer(std::string answer) {
+  answered_ = false;
   services::cloud::CloudClient* cloud = services::cloud::Installed();
   CloudController* controller = CloudController::i.get();
   if (!cloud || !controller || !controller->IsConnected() || !IsAccountId(hostID)) co_return;
@@ -67,7 +79,8 @@ engine::Routine FriendInvitationPopup::Answer(std::string answer) {
   const auto write = cloud->UpdateChildren({{"qvFriends/" + hostID + "/invitation/" + answer, "true"},
                                             {"qvFriends/" + me + "/invitation/" + answer, "true"}});
   co_await engine::WaitForTask(write);
-  if (write->IsFaulted())
+  answered_ = !write->IsFaulted();
+  if (!answered_)
     engine::Log::Warning("The invitation's answer was refused (" +
                          std::string(services::cloud::DbErrorName(write->error())) + ")");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The invited player's popup: the inviting host's name with Accept and Decline. The invitation
 // listener opens it (it scales in and closes itself 50 s later); Accept writes the guest's
-// readiness into both invitation nodes and opens the friend-battle connection screen, Decline
+// readiness into both invitation nodes and, once that stands, opens the friend-battle connection
+// screen (a refused acceptance is said on the notice bar), Decline
 // writes the refusal into both and leaves the player where he is. Both answers go in one update,
 // so the host's node and the guest's never disagree.
 //
@@ -46,7 +47,9 @@ class FriendInvitationPopup : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  // Sets `answered_` when the update stood.
   engine::Routine Answer(std::string answer);
+  bool answered_ = false;
   void Scale(float from, float to);
 };
 

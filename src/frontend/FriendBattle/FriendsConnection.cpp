@@ -63,6 +63,11 @@ void FriendsConnection::OnFirstFrame() {
     service->regionListReceived.AddListener(*this,
                                             [this](const std::vector<std::string>& codes) { OnRegionList(codes); });
     service->createRoomFailed.AddListener(*this, [this](int32_t, const std::string&) { OnCreateFailed(); });
+    service->joinRoomFailed.AddListener(*this, [this](int32_t, const std::string&) { OnJoinFailed(); });
+    service->disconnected.AddListener(*this, [this](services::mp::DisconnectCause cause, const std::string&) {
+      // This client's own disconnects (a region change) are not failures.
+      if (cause != services::mp::DisconnectCause::ByClient) OnDisconnected();
+    });
     service->joinedRoom.AddListener(*this, [this] { OnJoined(); });
   }
   Show(regionMenu, false);
@@ -105,12 +110,21 @@ engine::Routine FriendsConnection::SendFriendInvitationPopup() {
   invitation.receiverType = kHostCopy;
   const auto own = cloud->SetRawJson(InvitationPath(invitation.hostID), InvitationRecordJson(invitation));
   co_await engine::WaitForTask(own);
-  invitation.receiverType = kGuestCopy;
-  const auto guest = cloud->SetRawJson(InvitationPath(invitation.guestID), InvitationRecordJson(invitation));
-  co_await engine::WaitForTask(guest);
-  if (guest->IsFaulted()) {
+  auto written = own;
+  if (!own->IsFaulted()) {
+    invitation.receiverType = kGuestCopy;
+    written = cloud->SetRawJson(InvitationPath(invitation.guestID), InvitationRecordJson(invitation));
+    co_await engine::WaitForTask(written);
+  }
+  if (written->IsFaulted()) {
+    // Refused (the friend is being invited by someone else meanwhile, or the link is down): the
+    // attempt ends here instead of counting down for an answer that cannot come.
     engine::Log::Warning("The invitation could not be written (" +
-                         std::string(services::cloud::DbErrorName(guest->error())) + ")");
+                         std::string(services::cloud::DbErrorName(written->error())) + ")");
+    if (counter) counter->object().SetActive(false);
+    Say("Invitation could not be sent", engine::Color::red());
+    StartRoutine(controller->CleanInvitations(*controller->currentInvitation));
+    Invoke("GoToFriendsScene", kDeclinedSeconds);
     co_return;
   }
   Say("Invitation has been sent, Waiting for Guest...", engine::Color::green());
@@ -122,6 +136,8 @@ void FriendsConnection::GuestHasDeclined() {
 }
 
 void FriendsConnection::GuestReady() {
+  // An acceptance that arrives just after the countdown ended still holds.
+  CancelInvoke("GoToFriendsScene");
   if (counter) counter->object().SetActive(false);
   Show(loading, true);
   Connect();
@@ -167,6 +183,7 @@ void FriendsConnection::OnConnected() {
     const auto& offered = service->Regions();
     if (std::find(offered.begin(), offered.end(), hostRegion) == offered.end()) {
       engine::Log::Warning("Friend battle: the host's region " + hostRegion + " is not offered; the code is ignored");
+      Say("Failed to connect", engine::Color::red());
       return;
     }
     Say("Changing to Host Seleted Server (" + hostRegion + ")");
@@ -207,8 +224,25 @@ void FriendsConnection::CreateCode() {
 
 void FriendsConnection::OnCreateFailed() {
   if (guest_) return;
+  // A server at its room limit would answer every try: the tries are bounded and spaced.
+  if (++createFailures_ > kCreateRetries) {
+    engine::Log::Warning("Friend battle: room creation failed " + std::to_string(createFailures_) +
+                         " times; giving up");
+    createFailures_ = 0;
+    Say("Failed to connect", engine::Color::red());
+    ShowMenu(true);
+    return;
+  }
   Notice("Try to create match but fail, trying again...", 6.f, "alert");
-  CreateCode();
+  Invoke("CreateCode", kCreateRetrySeconds);
+}
+
+void FriendsConnection::OnJoinFailed() {
+  if (guest_) Say("Failed to connect", engine::Color::red());
+}
+
+void FriendsConnection::OnDisconnected() {
+  if (guest_) Say("Failed to connect", engine::Color::red());
 }
 
 void FriendsConnection::OnJoined() {

@@ -15,6 +15,11 @@
 //
 // The code and the region menu's choices are checked before use: a code that is not
 // "NNNN-region", or a region the service does not offer, is ignored.
+//
+// Failures are said on the screen: an invitation that cannot be written ends the attempt; a room
+// that cannot be made is tried again at most kCreateRetries times, a second apart; a guest whose
+// join fails, whose connection drops or whose host is in a region not offered is told so and
+// keeps its Back button.
 #include <string>
 #include <vector>
 
@@ -41,6 +46,8 @@ class FriendsConnection : public engine::Component {
   static constexpr float kDeclinedSeconds = 1.7f;
   static constexpr float kNoAnswerSeconds = 1.f;
   static constexpr float kJoinDelaySeconds = 0.5f;
+  static constexpr int kCreateRetries = 5;
+  static constexpr float kCreateRetrySeconds = 1.f;
 
   std::vector<std::string> regions;
   engine::Ref<engine::ui::Text> alert;
@@ -81,10 +88,13 @@ class FriendsConnection : public engine::Component {
   void OnConnected();
   void OnRegionList(const std::vector<std::string>& codes);
   void OnCreateFailed();
+  void OnJoinFailed();
+  void OnDisconnected();
   void OnJoined();
   void ShowMenu(bool menu);
 
   bool guest_ = false;
+  int createFailures_ = 0;
 };
 
 }  // namespace vantor
