@@ -96,10 +96,14 @@ void AudioOutput::OnPlay(engine::AudioSource& source, const engine::AudioClip& c
   voices_.push_back(std::move(v));
 }
 
+// The oldest one-shot gives way first, then the oldest clip; a stream goes last, since nothing
+// would start it again.
 void AudioOutput::MakeRoom() {
   if (voices_.size() < kMaxVoices) return;
-  auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
-  voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
+  auto victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
+  if (victim == voices_.end())
+    victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stream; });
+  voices_.erase(victim != voices_.end() ? victim : voices_.begin());
 }
 
 void AudioOutput::OnStream(engine::AudioSource& source) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +79,27 @@ TEST(DesktopVoice, AStreamIsMixedBesideTheMadeUpSoundsAtItsPitchAndMutedIsSilent
   voice->Stop();
   output.Sync();
   EXPECT_EQ(output.voices().size(), 1u) << "the stream voice ends with its source's stream";
+}
+
+TEST(DesktopVoice, AFullMixerGivesUpItsClipsBeforeAVoiceStream) {
+  engine::Runtime runtime;
+  desktop::AudioOutput output;
+  output.Attach(runtime);
+  runtime.GetSystem<engine::AudioSystem>().SetStreamsPulledByOutput(true);
+  auto* voice = runtime.CreateObject("Voice")->AddComponent<engine::AudioSource>();
+  voice->playOnAwake = false;
+  voice->PlayStream(std::make_shared<engine::AudioStream>());
+  // Twice as many looping clips as the mixer holds.
+  for (size_t k = 0; k < 2 * desktop::AudioOutput::kMaxVoices; ++k) {
+    auto* music = runtime.CreateObject("Music")->AddComponent<engine::AudioSource>();
+    music->clip = "MeadowTheme";
+    music->loop = true;
+    music->Play();
+  }
+  output.Sync();
+  const auto voices = output.voices();
+  EXPECT_EQ(voices.size(), desktop::AudioOutput::kMaxVoices);
+  EXPECT_EQ(std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v.stream; }), 1);
 }
 
 TEST(DesktopVoice, TheRecordingDeviceDeliversAPreparedFileUnderTheDiskDriver) {

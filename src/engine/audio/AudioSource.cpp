@@ -104,19 +104,17 @@ float AudioSource::audibleVolume() const {
 void AudioSource::Advance(float realSeconds) {
   if (!(realSeconds > 0.f)) return;
   if (stream_) {
-    if (!playing_ || paused_) return;
     const AudioSystem* audio = runtime().FindSystem<AudioSystem>();
-    if (audio && audio->streamsPulledByOutput()) return;
-    // Headless nothing plays the stream: it is consumed here as time passes, at the volume it
-    // would be heard at.
-    streamCarry_ += static_cast<double>(realSeconds) * AudioStream::kSampleRate * std::fabs(pitch_);
-    const auto count = static_cast<size_t>(streamCarry_);
-    streamCarry_ -= static_cast<double>(count);
-    std::vector<int16_t> out(count);
-    stream_->Pull(out.data(), count, audibleVolume());
-    return;
-  }
-  if (playing_ && !paused_) {
+    if (playing_ && !paused_ && !(audio && audio->streamsPulledByOutput())) {
+      // Headless nothing plays the stream: it is consumed here as time passes, at the volume it
+      // would be heard at.
+      streamCarry_ += static_cast<double>(realSeconds) * AudioStream::kSampleRate * std::fabs(pitch_);
+      const auto count = static_cast<size_t>(streamCarry_);
+      streamCarry_ -= static_cast<double>(count);
+      std::vector<int16_t> out(count);
+      stream_->Pull(out.data(), count, audibleVolume());
+    }
+  } else if (playing_ && !paused_) {
     const double length = clipLength();
     time_ += static_cast<double>(realSeconds) * pitch_;
     if (time_ >= length || time_ < 0.0) {

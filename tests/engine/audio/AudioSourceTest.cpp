@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioStream.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -198,6 +199,15 @@ TEST_F(AudioTest, OneShotsPlayBesideTheClipUntilTheirOwnEnd) {
   ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(started[0], std::make_tuple(std::string("hit"), 1.f, true)) << "the scale is clamped to 1";
   EXPECT_EQ(started[1], std::make_tuple(std::string("music"), 1.f, false));
+}
+
+TEST_F(AudioTest, OneShotsEndAtTheirLengthOnASourcePlayingAStream) {
+  AudioSource* source = MakeSource("");
+  source->PlayStream(std::make_shared<AudioStream>());
+  source->PlayOneShot("hit");
+  EXPECT_EQ(source->oneShots().size(), 1u);
+  runtime.StepFrames(6, 0.1f);
+  EXPECT_EQ(source->oneShots().size(), 0u) << "the one-shot ended";
 }
 
 TEST_F(AudioTest, ASourceWithoutAClipDoesNotPlay) {
