@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -193,7 +194,9 @@ TEST_P(ServiceClientSuite, PropertiesMergeAndOnlyOwnersWrite) {
   b.SetRoomProps({{"Stage", int32_t{3}}});
   EXPECT_EQ(std::get<int32_t>(*a.PlayerProp(1, "Scene")), 5);  // the local copy changes at once
   ASSERT_TRUE(PumpUntil([&] { return changes.size() == 2; }));
-  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {0, 2}}));
+  // Two senders' writes travel on two connections: either may reach the server first.
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 1}}));
   EXPECT_EQ(*c.PlayerProp(1, "Scene"), Value(int32_t{5}));
   EXPECT_EQ(*c.PlayerProp(1, "Username"), Value(std::string("Kira")));  // merged, not replaced
   // A third client hears b's room write through the server on its own time, not with c.
