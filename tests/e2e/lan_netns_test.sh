@@ -45,11 +45,11 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/vantor-lan-netns-XXXXXX")"
 made=()
 hp=""
 gp=""
+# shellcheck source=tests/e2e/timed_process.sh
+. "$(dirname "$0")/timed_process.sh"
 cleanup() {
-  [ -n "$hp" ] && kill "$hp" 2>/dev/null
-  [ -n "$gp" ] && kill "$gp" 2>/dev/null
-  [ -n "$hp" ] && wait "$hp" 2>/dev/null
-  [ -n "$gp" ] && wait "$gp" 2>/dev/null
+  # shellcheck disable=SC2086
+  stop_timed $hp $gp
   for ns in "${made[@]}"; do ip netns del "$ns" 2>/dev/null; done
   rm -rf "$work"
 }
@@ -86,12 +86,15 @@ allow="127.0.0.0/8,$subnet"
 mode=()
 [ "$case_name" = direct ] && mode=(--lan-direct 1)
 mkdir -p "$work/h" "$work/g"
-ip netns exec "$nsh" env VANTOR_NET_ALLOW="$allow" "$vantor" --headless --seconds "$seconds" --seed 3 \
+# Every process ends by itself well before the test's own time-out, so the waits below are bounded
+# and this script always lives to remove what it made.
+bound=$((seconds + 20))
+ip netns exec "$nsh" timeout -k 5 "$bound" env VANTOR_NET_ALLOW="$allow" "$vantor" --headless --seconds "$seconds" --seed 3 \
   --data-dir "$work/h" "${extra[@]}" "${mode[@]}" --lan-bot host --lan-room "netns room" --lan-password 7 \
   --lan-character Sora >"$work/h.out" 2>"$work/h.log" &
 hp=$!
 sleep 1
-ip netns exec "$nsg" env VANTOR_NET_ALLOW="$allow" "$vantor" --headless --seconds "$seconds" --seed 4 \
+ip netns exec "$nsg" timeout -k 5 "$bound" env VANTOR_NET_ALLOW="$allow" "$vantor" --headless --seconds "$seconds" --seed 4 \
   --data-dir "$work/g" "${extra[@]}" "${mode[@]}" --lan-bot guest --lan-room "netns room" --lan-password 7 \
   --lan-character Amon >"$work/g.out" 2>"$work/g.log" &
 gp=$!

@@ -43,9 +43,13 @@ export VANTOR_NET_ALLOW=127.0.0.0/8
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantor-lan-XXXXXX")"
 hp=""
 gp=""
+# Each process runs under `timeout`, which leads a process group of its own: signals meant for a
+# side go to its group.
+# shellcheck source=tests/e2e/timed_process.sh
+. "$(dirname "$0")/timed_process.sh"
 cleanup() {
-  [ -n "$hp" ] && kill "$hp" 2>/dev/null
-  [ -n "$gp" ] && kill "$gp" 2>/dev/null
+  # shellcheck disable=SC2086
+  stop_timed $hp $gp
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,11 +74,13 @@ case "$case_name" in
   direct) seconds=90; extra=(--lan-direct 1) ;;
   *) echo "lan_test.sh: unknown case $case_name"; exit 2 ;;
 esac
-"$vantor" --headless --seconds "$seconds" --seed 3 --data-dir "$work/h" --lan-address 127.0.0.1 "${extra[@]}" \
+# Every process ends by itself well before the test's own time-out, so the waits below are bounded.
+bound=$((seconds + 20))
+timeout -k 5 "$bound" "$vantor" --headless --seconds "$seconds" --seed 3 --data-dir "$work/h" --lan-address 127.0.0.1 "${extra[@]}" \
   --lan-bot host --lan-room "$room" --lan-password 42 --lan-character Sora >"$work/h.out" 2>"$work/h.log" &
 hp=$!
 sleep 1
-"$vantor" --headless --seconds "$seconds" --seed 4 --data-dir "$work/g" --lan-address 127.0.0.2 "${extra[@]}" \
+timeout -k 5 "$bound" "$vantor" --headless --seconds "$seconds" --seed 4 --data-dir "$work/g" --lan-address 127.0.0.2 "${extra[@]}" \
   --lan-bot guest --lan-room "$room" --lan-password 42 --lan-character Amon >"$work/g.out" 2>"$work/g.log" &
 gp=$!
 
@@ -94,14 +100,14 @@ host_waits_for() {
 if [ "$case_name" = vanish ] || [ "$case_name" = stall ]; then
   host_waits_for '^lan: GO! at host time' 60 >/dev/null || fail "the host printed no GO!"
   sleep 0.5
-  if [ "$case_name" = vanish ]; then kill -9 "$gp"; else kill -STOP "$gp"; fi
+  if [ "$case_name" = vanish ]; then kill -9 -- "-$gp"; else kill -STOP -- "-$gp"; fi
   cut=$(now)
   lost=$(host_waits_for '^lan: connection lost$' 10) || fail "the host did not report the lost link"
   awk -v a="$cut" -v b="$lost" 'BEGIN { exit !(b - a <= 6.0) }' ||
     fail "the host took $(awk -v a="$cut" -v b="$lost" 'BEGIN { print b - a }') s to report the lost link"
   host_waits_for '^lan: still running 3$' 30 >/dev/null || fail "the host's frames stopped after the lost link"
-  if [ "$case_name" = stall ]; then kill -CONT "$gp" 2>/dev/null; fi
-  kill -9 "$gp" 2>/dev/null
+  if [ "$case_name" = stall ]; then kill -CONT -- "-$gp" 2>/dev/null; fi
+  kill -9 -- "-$gp" 2>/dev/null
   wait "$gp" 2>/dev/null
   gp=""
   wait "$hp"
