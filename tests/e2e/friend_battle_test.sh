@@ -48,10 +48,12 @@ fail() {
 start_cloud_server "$server" "$store" "$work/server.log" --regions eu,us
 export VANTOR_FRIEND_E2E_SYNC="$sync"
 
-# Player $1's part: the game_tests case $2 on the player's data folder.
+# Player $1's part: the game_tests case $2 on the player's data folder. It replaces the shell it
+# runs in, so a part started with `&` is game_tests itself and cleanup's kill reaches it; a part run
+# in the foreground goes in a subshell of its own.
 run() {
   VANTOR_CLOUD_E2E_DATA="$work/$1" VANTOR_FRIEND_E2E_WHO="$1" \
-    "$game_tests" --gtest_filter="FriendBattleE2E.$2" > "$work/$1-$2.out" 2>&1
+    exec "$game_tests" --gtest_filter="FriendBattleE2E.$2" > "$work/$1-$2.out" 2>&1
 }
 passed() { grep -q '\[  PASSED  \] 1 test' "$work/$1-$2.out"; }
 console() { "$server" cloud --data-dir "$store" "$@"; }
@@ -63,7 +65,7 @@ friends() {  # $1's entry about $2 (named $3), accepted
 players=(kira ren)
 [ "$scenario" = accept ] && players+=(cat)
 for p in "${players[@]}"; do
-  run "$p" Account && passed "$p" Account || fail "the account of $p"
+  (run "$p" Account) && passed "$p" Account || fail "the account of $p"
 done
 a=$(cat "$sync/uid-kira")
 b=$(cat "$sync/uid-ren")
