@@ -65,6 +65,8 @@ std::optional<NetMessage> NetMessageFromJson(const std::string& json) {
     return std::nullopt;
   }
   auto in32 = [](const nlohmann::json& v) {
+    // A non-negative value is held unsigned, up to 2^64 - 1: read signed it would wrap.
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
     const int64_t n = v.get<int64_t>();
     return n >= INT32_MIN && n <= INT32_MAX;
   };

@@ -135,8 +135,11 @@ TEST(TextMessagesTest, HostMessageRoundTripsItsPayloadAndRefusesWhatIsNotARecord
        {"", "not json", "[1,2]", "{\"type\":3}", "{\"type\":99,\"ipSender\":\"\",\"data\":\"{}\"}",
         "{\"type\":\"3\",\"ipSender\":\"\",\"data\":\"{}\"}", "{\"type\":3,\"ipSender\":\"\",\"data\":\"{no\"}"})
     EXPECT_FALSE(HostMessageHandler::DeserializeMessage(bad)) << bad;
-  EXPECT_FALSE(NetMessageFromJson("{\"netEvent\":1e20,\"netEventType\":0,\"ipSender\":\"\",\"data\":\"\"}"));
-  EXPECT_FALSE(NetMessageFromJson("{\"netEvent\":4294967296,\"netEventType\":0,\"ipSender\":\"\",\"data\":\"\"}"));
+  // Event numbers past 32 bits, including those that would wrap to -1 or INT64_MIN if read signed.
+  for (const char* event : {"1e20", "4294967296", "18446744073709551615", "9223372036854775808"})
+    EXPECT_FALSE(NetMessageFromJson(std::string("{\"netEvent\":") + event +
+                                    ",\"netEventType\":0,\"ipSender\":\"\",\"data\":\"\"}"))
+        << event;
 }
 
 }  // namespace
