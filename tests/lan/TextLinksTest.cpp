@@ -96,7 +96,7 @@ TEST_F(TextLinksTest, ConnectingOutSendsJsonRecordsAndReadsTheAnswers) {
 TEST_F(TextLinksTest, FailuresAreLoggedNotThrown) {
   auto* link = runtime.CreateObject("Link")->AddComponent<IPConnection>();
   link->port = FreePort();
-  RawSocket taken = RawSocket::Listen("0.0.0.0", link->port);
+  RawSocket taken = RawSocket::Listen("127.0.0.1", link->port);
   Step();
   EXPECT_FALSE(link->isRunning);
   EXPECT_TRUE(log.Contains("Failed to start TCP server: "));
