@@ -7,9 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/reflect/Reflection.h"
 #include "lan/LanMessages.h"
-#include "lan/LocalMultiplayerData.h"
 #include "lan/PlayerController_LM.h"
-#include "lan/TCPConnection.h"
 
 namespace vantor {
 
@@ -27,20 +25,15 @@ bool CrossFadeFighter(engine::Object& fighter, NetAnimation state, float transit
 void AnimationController_LM::Init() {
   sent_ = 0;
   played_ = 0;
-  if (!localData || localData->isHost) return;
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { GetAndPlayAnimation(payload); });
+  if (isGuest()) Listen([this](const Bytes& payload) { GetAndPlayAnimation(payload); });
 }
 
-void AnimationController_LM::Reset() { messages_.Remove(); }
-
 void AnimationController_LM::PlayAndSendAnimation(NetAnimation animation, engine::Object* fighter, float transitionSpeed) {
-  if (!fighter || !localData || !localData->isHost) return;
+  if (!fighter || !isHost()) return;
   if (!CrossFadeFighter(*fighter, animation, transitionSpeed)) return;
   if (PlayerController_LM* record = fighter->GetComponent<PlayerController_LM>()) record->stuned = true;
   ++sent_;
-  if (TCPConnection* link = tcpConnection.get())
-    link->SendByteMessage(EncodeAnimation({animation, fighter->layer, transitionSpeed}));
+  Send(EncodeAnimation({animation, fighter->layer, transitionSpeed}));
 }
 
 void AnimationController_LM::GetAndPlayAnimation(const Bytes& payload) {
@@ -53,9 +46,6 @@ void AnimationController_LM::GetAndPlayAnimation(const Bytes& payload) {
   CrossFadeFighter(*target, message->animation, message->transition);
 }
 
-ENGINE_REFLECT(AnimationController_LM) {
-  Field("tcpConnection", &AnimationController_LM::tcpConnection);
-  Field("localData", &AnimationController_LM::localData);
-}
+ENGINE_REFLECT(AnimationController_LM) { Base<LanBattleTask>(); }
 
 }  // namespace vantor

@@ -4,26 +4,14 @@
 // same state on its copy. The layer in the message finds the fighter on the guest: each phone has
 // its own fighter on "Player", so a fighter the host has on "Enemy" is the guest's own.
 // A state the fighter's machine lacks is logged and leaves the fighter free.
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 #include "lan/NetEnums.h"
 
 namespace vantor {
 
-class TCPConnection;
-class LocalMultiplayerData;
-
-class AnimationController_LM : public engine::Component, public IBattleTask {
+class AnimationController_LM : public LanBattleTask {
  public:
-  engine::Ref<TCPConnection> tcpConnection;
-  engine::Ref<LocalMultiplayerData> localData;
-
   void Init() override;
-  void Reset() override;
-  void OnDestroyed() override { Reset(); }
 
   void PlayAndSendAnimation(NetAnimation animation, engine::Object* fighter, float transitionSpeed);
 
@@ -34,7 +22,6 @@ class AnimationController_LM : public engine::Component, public IBattleTask {
  private:
   void GetAndPlayAnimation(const Bytes& payload);
 
-  BattleListener<const Bytes&> messages_;
   int sent_ = 0;
   int played_ = 0;
 };

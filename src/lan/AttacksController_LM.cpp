@@ -11,10 +11,8 @@
 #include "lan/DestroyAtkController.h"
 #include "lan/FxController.h"
 #include "lan/LanMessages.h"
-#include "lan/LocalMultiplayerData.h"
 #include "lan/NetEnums.h"
 #include "lan/Special_LM.h"
-#include "lan/TCPConnection.h"
 
 namespace vantor {
 
@@ -29,8 +27,6 @@ std::string WithoutAtk(std::string name) {
 
 }  // namespace
 
-bool AttacksController_LM::isHost() const { return localData && localData->isHost; }
-
 void AttacksController_LM::Init() {
   created_ = copied_ = 0;
   // A fighter's own attacks pass it and each other by: only the other side's meet them.
@@ -40,13 +36,11 @@ void AttacksController_LM::Init() {
     physics.SetLayerCollision(LayerNamed(side), attackLayer, false);
     physics.SetLayerCollision(attackLayer, attackLayer, false);
   }
-  if (isHost()) return;
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnAttackReceived(payload); });
+  if (!isHost()) Listen([this](const Bytes& payload) { OnAttackReceived(payload); });
 }
 
 void AttacksController_LM::Reset() {
-  messages_.Remove();
+  LanBattleTask::Reset();
   currentAttackID = 0;
   attackList.clear();
 }
@@ -97,8 +91,7 @@ void AttacksController_LM::SendCreateAttackMessage(const std::string& atkName, i
     return;
   }
   ++created_;
-  if (TCPConnection* link = tcpConnection.get())
-    link->SendByteMessage(EncodeAttack({*name, atkID, pos, rot, atkLayer, playerID}));
+  Send(EncodeAttack({*name, atkID, pos, rot, atkLayer, playerID}));
 }
 
 void AttacksController_LM::OnAttackReceived(const Bytes& message) {
@@ -116,9 +109,8 @@ void AttacksController_LM::OnAttackReceived(const Bytes& message) {
 }
 
 ENGINE_REFLECT(AttacksController_LM) {
+  Base<LanBattleTask>();
   Field("destroyAtkController", &AttacksController_LM::destroyAtkController);
-  Field("tcpConnection", &AttacksController_LM::tcpConnection);
-  Field("localData", &AttacksController_LM::localData);
   Field("fxController", &AttacksController_LM::fxController);
   Field("special_LM", &AttacksController_LM::special_LM);
 }

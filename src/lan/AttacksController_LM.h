@@ -9,38 +9,29 @@
 #include <vector>
 
 #include "engine/assets/Template.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 
 namespace vantor {
 
 class DestroyAtkController;
-class TCPConnection;
-class LocalMultiplayerData;
 class FxController;
 class Special_LM;
 
-class AttacksController_LM : public engine::Component, public IBattleTask {
+class AttacksController_LM : public LanBattleTask {
  public:
   static constexpr float kAttackCharge = 0.03f;
   static constexpr const char* kTemplateFolder = "VantorPrefabs/";
 
   std::vector<engine::Ref<engine::Object>> attackList;
   engine::Ref<DestroyAtkController> destroyAtkController;
-  engine::Ref<TCPConnection> tcpConnection;
-  engine::Ref<LocalMultiplayerData> localData;
   engine::Ref<FxController> fxController;
   engine::Ref<Special_LM> special_LM;
   int currentAttackID = 0;
 
   void Init() override;
   void Reset() override;
-  void OnDestroyed() override { Reset(); }
 
   // Host only (nothing on the guest): the new attack, or null.
   engine::Object* CreateAndSendAttack(const engine::TemplateRef& attackPrefab, int playerLayer, int playerID,
@@ -55,13 +46,11 @@ class AttacksController_LM : public engine::Component, public IBattleTask {
   static int GetParentLayer(int atkLayer);
   static int ChangeAtkLayer(int atkLayer);
 
-  bool isHost() const;
   // Attacks announced (host) or copied from announcements (guest) in this battle.
   int createdCount() const { return created_; }
   int copiedCount() const { return copied_; }
 
  private:
-  BattleListener<const Bytes&> messages_;
   int created_ = 0;
   int copied_ = 0;
 };

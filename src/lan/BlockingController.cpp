@@ -5,16 +5,12 @@
 #include "engine/reflect/Reflection.h"
 #include "lan/LanBattle.h"
 #include "lan/LanMessages.h"
-#include "lan/LocalMultiplayerData.h"
 #include "lan/PlayerController_LM.h"
-#include "lan/TCPConnection.h"
 
 namespace vantor {
 
 void BlockingController::Init() {
-  if (!localData || localData->isHost) return;
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { GetUnblock(payload); });
+  if (isGuest()) Listen([this](const Bytes& payload) { GetUnblock(payload); });
 }
 
 void BlockingController::BlockingLogic(engine::Object& fighter, const InputSet& inputs) {
@@ -27,7 +23,7 @@ void BlockingController::BlockingLogic(engine::Object& fighter, const InputSet& 
 }
 
 void BlockingController::SendUnblock(int playerId) {
-  if (TCPConnection* link = tcpConnection.get()) link->SendByteMessage(EncodePlayerId(NetFastEvent::Unblock, playerId));
+  Send(EncodePlayerId(NetFastEvent::Unblock, playerId));
 }
 
 void BlockingController::GetUnblock(const Bytes& payload) {
@@ -37,9 +33,6 @@ void BlockingController::GetUnblock(const Bytes& payload) {
   if (engine::StateMachine* machine = fighter->GetComponent<engine::StateMachine>()) machine->SetTrigger("Unblock");
 }
 
-ENGINE_REFLECT(BlockingController) {
-  Field("tcpConnection", &BlockingController::tcpConnection);
-  Field("localData", &BlockingController::localData);
-}
+ENGINE_REFLECT(BlockingController) { Base<LanBattleTask>(); }
 
 }  // namespace vantor

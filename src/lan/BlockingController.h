@@ -3,32 +3,19 @@
 // ends (the fighter's "Unblock" trigger) and the guest is told (Unblock), which sets the same
 // trigger on its copy.
 #include "core/InputSet.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 
 namespace vantor {
 
-class TCPConnection;
-class LocalMultiplayerData;
-
-class BlockingController : public engine::Component, public IBattleTask {
+class BlockingController : public LanBattleTask {
  public:
-  engine::Ref<TCPConnection> tcpConnection;
-  engine::Ref<LocalMultiplayerData> localData;
-
   void Init() override;
-  void Reset() override { messages_.Remove(); }
-  void OnDestroyed() override { Reset(); }
 
   void BlockingLogic(engine::Object& fighter, const InputSet& inputs);
   void SendUnblock(int playerId);
 
  private:
   void GetUnblock(const Bytes& payload);
-  BattleListener<const Bytes&> messages_;
 };
 
 }  // namespace vantor

@@ -82,9 +82,10 @@ void CreateCharacters_LM::SpawnCharacters() {
     if (LookAt* look = fighter->GetComponent<LookAt>()) look->Setup();
 }
 
+// Registered without the task base: the link has its own content name here.
 ENGINE_REFLECT(CreateCharacters_LM) {
-  Field("TCPConnection", &CreateCharacters_LM::tcpConnection);
-  Field("localData", &CreateCharacters_LM::localData);
+  Field<engine::Ref<TCPConnection>>("TCPConnection", &CreateCharacters_LM::tcpConnection);
+  Field<engine::Ref<LocalMultiplayerData>>("localData", &CreateCharacters_LM::localData);
   Field("damageController", &CreateCharacters_LM::damageController);
   Field("specialController", &CreateCharacters_LM::specialController);
   Field("scoreController", &CreateCharacters_LM::scoreController);

@@ -6,35 +6,29 @@
 // "OpponentCharacter" (written by LAN selection); a name that is none of the eight LAN characters
 // falls back to the match record's choice for that fighter. On the guest the fighters follow the
 // host's positions only, so their bodies do not fall by themselves.
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "lan/IBattleTask.h"
+#include "lan/LanBattleTask.h"
 #include "lan/NetEnums.h"
 
 namespace vantor {
 
-class TCPConnection;
-class LocalMultiplayerData;
 class DamageController;
 class Special_LM;
 class ScoreController_LM;
 
 class AttacksController_LM;
 
-class CreateCharacters_LM : public engine::Component, public IBattleTask {
+// The link is the content field named `TCPConnection`.
+class CreateCharacters_LM : public LanBattleTask {
  public:
   static constexpr const char* kFighterTemplate = "VantorPrefabs/BaseCharacter";
   static constexpr const char* kOpponentCharacter = "OpponentCharacter";
 
-  engine::Ref<TCPConnection> tcpConnection;  // the content field named `TCPConnection`
-  engine::Ref<LocalMultiplayerData> localData;
   engine::Ref<DamageController> damageController;
   engine::Ref<Special_LM> specialController;
   engine::Ref<ScoreController_LM> scoreController;
   engine::Ref<AttacksController_LM> attacksController;
 
   void Init() override { SpawnCharacters(); }
-  void Reset() override {}
 
   void SpawnCharacters();
   // The stored name as a LAN character, else `fallback` (logged).

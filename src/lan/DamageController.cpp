@@ -8,21 +8,15 @@
 #include "lan/HitController.h"
 #include "lan/LanBattle.h"
 #include "lan/LanMessages.h"
-#include "lan/LocalMultiplayerData.h"
 #include "lan/PlayerController_LM.h"
 #include "lan/Special_LM.h"
-#include "lan/TCPConnection.h"
 
 namespace vantor {
 
 void DamageController::Init() {
   hitPoints_.clear();
-  if (!localData || localData->isHost) return;
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnMessage(payload); });
+  if (isGuest()) Listen([this](const Bytes& payload) { OnMessage(payload); });
 }
-
-void DamageController::Reset() { messages_.Remove(); }
 
 void DamageController::PlayAndSendHitAnimation(engine::Object& victim, engine::Object& attack) {
   PlayerController_LM* record = victim.GetComponent<PlayerController_LM>();
@@ -49,9 +43,9 @@ void DamageController::ResetHP(PlayerController_LM& fighter) {
 }
 
 void DamageController::SendHp(const PlayerController_LM& fighter) {
-  if (!localData || !localData->isHost) return;
+  if (!isHost()) return;
   hitPoints_.emplace_back(fighter.playerID, fighter.hp);
-  if (TCPConnection* link = tcpConnection.get()) link->SendByteMessage(EncodePlayerHp({fighter.playerID, fighter.hp}));
+  Send(EncodePlayerHp({fighter.playerID, fighter.hp}));
 }
 
 void DamageController::OnMessage(const Bytes& payload) {
@@ -66,8 +60,7 @@ void DamageController::OnMessage(const Bytes& payload) {
 }
 
 ENGINE_REFLECT(DamageController) {
-  Field("tcpConnection", &DamageController::tcpConnection);
-  Field("localData", &DamageController::localData);
+  Base<LanBattleTask>();
   Field("hitController", &DamageController::hitController);
   Field("animationController", &DamageController::animationController);
   Field("special_LM", &DamageController::special_LM);

@@ -6,36 +6,26 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 
 namespace vantor {
 
-class TCPConnection;
-class LocalMultiplayerData;
 class PlayerController_LM;
 class HitController;
 class AnimationController_LM;
 class Special_LM;
 
-class DamageController : public engine::Component, public IBattleTask {
+class DamageController : public LanBattleTask {
  public:
   static constexpr float kHitCharge = 0.07f;
 
-  engine::Ref<TCPConnection> tcpConnection;
-  engine::Ref<LocalMultiplayerData> localData;
   engine::Ref<HitController> hitController;
   engine::Ref<AnimationController_LM> animationController;
   engine::Ref<Special_LM> special_LM;
   engine::Event<int> onPlayerHPChanged;
 
   void Init() override;
-  void Reset() override;
-  void OnDestroyed() override { Reset(); }
 
   void PlayAndSendHitAnimation(engine::Object& victim, engine::Object& attack);
   void ResetHP(PlayerController_LM& fighter);
@@ -48,7 +38,6 @@ class DamageController : public engine::Component, public IBattleTask {
 
  private:
   void OnMessage(const Bytes& payload);
-  BattleListener<const Bytes&> messages_;
   std::vector<std::pair<int, float>> hitPoints_;
 };
 

@@ -6,18 +6,12 @@
 #include "engine/reflect/Reflection.h"
 #include "lan/AttacksController_LM.h"
 #include "lan/LanMessages.h"
-#include "lan/LocalMultiplayerData.h"
 #include "lan/NetEnums.h"
-#include "lan/TCPConnection.h"
 
 namespace vantor {
 
-bool FxController::isHost() const { return localData && localData->isHost; }
-
 void FxController::Init() {
-  if (isHost()) return;
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnFXReceived(payload); });
+  if (!isHost()) Listen([this](const Bytes& payload) { OnFXReceived(payload); });
 }
 
 void FxController::CreateAndSendFX(const engine::TemplateRef& fxPrefab, const engine::Vector3& pos,
@@ -38,7 +32,7 @@ void FxController::SendFxToGuest(const std::string& fxName, const engine::Vector
     engine::Log::Error("[Host] Error converting " + fxName + " to FxName enum.");
     return;
   }
-  if (TCPConnection* link = tcpConnection.get()) link->SendByteMessage(EncodeCreateFx({*name, pos, rot}));
+  Send(EncodeCreateFx({*name, pos, rot}));
 }
 
 void FxController::OnFXReceived(const Bytes& message) {
@@ -55,9 +49,6 @@ void FxController::OnFXReceived(const Bytes& message) {
   CreateFX(prefab, fx->position, fx->rotation);
 }
 
-ENGINE_REFLECT(FxController) {
-  Field("tcpConnection", &FxController::tcpConnection);
-  Field("localData", &FxController::localData);
-}
+ENGINE_REFLECT(FxController) { Base<LanBattleTask>(); }
 
 }  // namespace vantor

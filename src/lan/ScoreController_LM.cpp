@@ -52,25 +52,24 @@ void ScoreController_LM::Init() {
       timeOut_.Add(clock->onTimeOut, *clock, *this, [this] { PlayAndSendTimeOut(); });
     return;
   }
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnMessage(payload); });
+  Listen([this](const Bytes& payload) { OnMessage(payload); });
 }
 
 void ScoreController_LM::Reset() {
   battleFinish = false;
   timeOut_.Remove();
-  messages_.Remove();
+  LanBattleTask::Reset();
   StopAllRoutines();
 }
 
 void ScoreController_LM::UpdateScore() {
-  if (!localData || !localData->isHost || battleFinish) return;
+  if (!isHost() || battleFinish) return;
   SendScore(Points(0), Points(1));
   UpdateScoreUI(Points(0), Points(1));
 }
 
 void ScoreController_LM::SendScore(int player0Score, int player1Score) {
-  if (TCPConnection* link = tcpConnection.get()) link->SendByteMessage(EncodeScore({player0Score, player1Score}));
+  Send(EncodeScore({player0Score, player1Score}));
 }
 
 void ScoreController_LM::UpdateScoreUI(int player0Score, int player1Score) {
@@ -159,8 +158,7 @@ void ScoreController_LM::OnMessage(const Bytes& payload) {
 }
 
 ENGINE_REFLECT(ScoreController_LM) {
-  Field("tcpConnection", &ScoreController_LM::tcpConnection);
-  Field("localData", &ScoreController_LM::localData);
+  Base<LanBattleTask>();
   Field("animationController", &ScoreController_LM::animationController);
 }
 

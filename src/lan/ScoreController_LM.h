@@ -5,32 +5,23 @@
 // (TimeOut) and ends it 4 s later. The end: 1 s, the stage music off, then "Draw!" with the far
 // camera or "Winner!" with the winner's victory animation, the victory music and the camera on
 // the winner; 3 s later the finish menu. A time-out after the battle is decided is ignored.
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 #include "lan/NetEnums.h"
 
 namespace vantor {
 
-class TCPConnection;
-class LocalMultiplayerData;
 class AnimationController_LM;
 class Score;
 
-class ScoreController_LM : public engine::Component, public IBattleTask {
+class ScoreController_LM : public LanBattleTask {
  public:
   static constexpr int kWinningPoints = 3;
 
-  engine::Ref<TCPConnection> tcpConnection;
-  engine::Ref<LocalMultiplayerData> localData;
   engine::Ref<AnimationController_LM> animationController;
   bool battleFinish = false;
 
   void Init() override;
   void Reset() override;
-  void OnDestroyed() override { Reset(); }
 
   void UpdateScore();
   void SendScore(int player0Score, int player1Score);
@@ -53,7 +44,6 @@ class ScoreController_LM : public engine::Component, public IBattleTask {
   void StartEnd();
 
   BattleListener<> timeOut_;
-  BattleListener<const Bytes&> messages_;
   bool timedOut_ = false;
   bool ended_ = false;
   bool endStarted_ = false;

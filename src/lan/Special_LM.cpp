@@ -12,9 +12,7 @@
 #include "lan/AuraManager.h"
 #include "lan/LanBattle.h"
 #include "lan/LanMessages.h"
-#include "lan/LocalMultiplayerData.h"
 #include "lan/PlayerController_LM.h"
-#include "lan/TCPConnection.h"
 
 namespace vantor {
 
@@ -29,8 +27,6 @@ bool IsMain(const PlayerController_LM& fighter) {
 }
 }  // namespace
 
-bool Special_LM::host() const { return localData && localData->isHost; }
-
 void Special_LM::Init() {
   if (BattleSceneSingleton* registry = BattleSceneSingleton::i.get()) {
     chargeImg = registry->specialButtonFill;
@@ -38,19 +34,17 @@ void Special_LM::Init() {
     outline = registry->specialButtonOutline;
   }
   charged = false;
-  if (host()) return;
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { OnMessage(payload); });
+  if (!isHost()) Listen([this](const Bytes& payload) { OnMessage(payload); });
 }
 
 void Special_LM::Reset() {
-  messages_.Remove();
+  LanBattleTask::Reset();
   StopAllRoutines();
 }
 
 void Special_LM::ChargeSpecial(float val, int playerIndex) {
   engine::Log::Info("Charging Special: " + std::to_string(val) + " for player " + std::to_string(playerIndex));
-  if (!host()) return;
+  if (!isHost()) return;
   PlayerController_LM* fighter = LanFighterById(playerIndex);
   if (!fighter || fighter->awake || fighter->playerSpecialCharge >= kReady) return;
   fighter->playerSpecialCharge = std::clamp(fighter->playerSpecialCharge + val, 0.f, 1.f);
@@ -75,13 +69,12 @@ void Special_LM::UpdateSpecialChargeUI() {
 void Special_LM::SendSpecialCharges() {
   PlayerController_LM* first = LanFighterById(0);
   PlayerController_LM* second = LanFighterById(1);
-  TCPConnection* link = tcpConnection.get();
-  if (!first || !second || !link) return;
-  link->SendByteMessage(EncodeSpecialCharge({first->playerSpecialCharge, second->playerSpecialCharge}));
+  if (!first || !second) return;
+  Send(EncodeSpecialCharge({first->playerSpecialCharge, second->playerSpecialCharge}));
 }
 
 void Special_LM::InitAwakening(PlayerController_LM& fighter, float time) {
-  if (!host()) return;
+  if (!isHost()) return;
   if (AuraManager* aura = fighter.GetComponent<AuraManager>()) aura->InitAura();
   fighter.awake = true;
   fighter.specialIndex = 2;
@@ -98,8 +91,7 @@ void Special_LM::DrainSpecial(PlayerController_LM& fighter, float time) {
 }
 
 void Special_LM::SendDrainSpecial(PlayerController_LM& fighter, float time) {
-  if (TCPConnection* link = tcpConnection.get())
-    link->SendByteMessage(EncodeDrainSpecial({fighter.playerID, time, fighter.specialIndex}));
+  Send(EncodeDrainSpecial({fighter.playerID, time, fighter.specialIndex}));
 }
 
 engine::Routine Special_LM::FinishAwakening(engine::Ref<PlayerController_LM> fighter, float time) {
@@ -125,7 +117,7 @@ engine::Routine Special_LM::DrainSpecialUI(float duration) {
 void Special_LM::InitSpecial(PlayerController_LM& fighter) {
   fighter.specialIndex = 1;
   fighter.playerSpecialCharge = 0;
-  if (host()) SendSpecialCharges();
+  if (isHost()) SendSpecialCharges();
   if (!IsMain(fighter)) return;
   BattleSceneSingleton* registry = BattleSceneSingleton::i.get();
   if (SpecialAtk* meter = registry ? registry->SpecialAtk.get() : nullptr)
@@ -170,8 +162,7 @@ void Special_LM::OnMessage(const Bytes& payload) {
 }
 
 ENGINE_REFLECT(Special_LM) {
-  Field("tcpConnection", &Special_LM::tcpConnection);
-  Field("localData", &Special_LM::localData);
+  Base<LanBattleTask>();
   Field("readySound", &Special_LM::readySound);
 }
 

@@ -6,35 +6,26 @@
 // DrainSpecial), the next the element special, after which the owner's special button goes.
 // Each phone's button shows its own fighter.
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 
 namespace vantor {
 
-class TCPConnection;
-class LocalMultiplayerData;
 class PlayerController_LM;
 
-class Special_LM : public engine::Component, public IBattleTask {
+class Special_LM : public LanBattleTask {
  public:
   static constexpr float kReady = 0.9f;
 
   engine::Ref<engine::ui::Image> chargeImg;
   engine::Ref<engine::ui::Text> letter;
   engine::Ref<engine::ui::Image> outline;
-  engine::Ref<TCPConnection> tcpConnection;
-  engine::Ref<LocalMultiplayerData> localData;
   engine::Ref<engine::AudioSource> readySound;
   bool charged = false;
 
   void Init() override;
   void Reset() override;
-  void OnDestroyed() override { Reset(); }
 
   void ChargeSpecial(float val, int playerIndex);
   void UpdateSpecialChargeUI();
@@ -46,12 +37,9 @@ class Special_LM : public engine::Component, public IBattleTask {
   void ChangeSpecialButtons();
 
  private:
-  bool host() const;
   void OnMessage(const Bytes& payload);
   engine::Routine FinishAwakening(engine::Ref<PlayerController_LM> fighter, float time);
   engine::Routine DrainSpecialUI(float duration);
-
-  BattleListener<const Bytes&> messages_;
 };
 
 }  // namespace vantor

@@ -26,12 +26,11 @@ void StartCounter_LM::Init() {
     preparation_ = StartRoutine(Prepare());
     return;
   }
-  if (TCPConnection* link = tcpConnection.get())
-    messages_.Add(link->onMessageReceived, *link, *this, [this](const Bytes& payload) { GetStartCounter(payload); });
+  Listen([this](const Bytes& payload) { GetStartCounter(payload); });
 }
 
 void StartCounter_LM::Reset() {
-  messages_.Remove();
+  LanBattleTask::Reset();
   StopRoutine(preparation_);
   StopRoutine(countdown_);
 }
@@ -39,7 +38,7 @@ void StartCounter_LM::Reset() {
 engine::Routine StartCounter_LM::Prepare() {
   co_await engine::WaitSeconds(kPreparation);
   const float start = HostTime();
-  if (TCPConnection* link = tcpConnection.get()) link->SendByteMessage(EncodeStartCounter(start));
+  Send(EncodeStartCounter(start));
   countdown_ = StartRoutine(CountDown(start));
 }
 
@@ -68,10 +67,11 @@ void StartCounter_LM::StartCounter() {
   if (machine) machine->Play("Counter");
 }
 
+// Registered without the task base: the link has its own content name here.
 ENGINE_REFLECT(StartCounter_LM) {
-  Field("TCPConnection", &StartCounter_LM::tcpConnection);
+  Field<engine::Ref<TCPConnection>>("TCPConnection", &StartCounter_LM::tcpConnection);
   Field("syncTimers", &StartCounter_LM::syncTimers);
-  Field("localData", &StartCounter_LM::localData);
+  Field<engine::Ref<LocalMultiplayerData>>("localData", &StartCounter_LM::localData);
 }
 
 }  // namespace vantor

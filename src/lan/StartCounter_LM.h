@@ -5,30 +5,22 @@
 // reaches that time. A reset stops the host's wait, and the guest takes a start time only between
 // its Init and its Reset and only within kStartTimeWindow seconds of its host-time estimate, so a
 // battle left early never starts the next one's countdown.
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "lan/BattleListener.h"
-#include "lan/IBattleTask.h"
-#include "lan/LanCodec.h"
+#include "lan/LanBattleTask.h"
 
 namespace vantor {
 
-class TCPConnection;
 class SyncTimers;
-class LocalMultiplayerData;
 
-class StartCounter_LM : public engine::Component, public IBattleTask {
+// The link is the content field named `TCPConnection`.
+class StartCounter_LM : public LanBattleTask {
  public:
   static constexpr float kPreparation = 3.f;
   static constexpr float kStartTimeWindow = 10.f;
 
-  engine::Ref<TCPConnection> tcpConnection;  // the content field named `TCPConnection`
   engine::Ref<SyncTimers> syncTimers;
-  engine::Ref<LocalMultiplayerData> localData;
 
   void Init() override;
   void Reset() override;
-  void OnDestroyed() override { Reset(); }
 
   void StartCounter();
   // Host time of the countdown this battle started at (negative before).
@@ -41,7 +33,6 @@ class StartCounter_LM : public engine::Component, public IBattleTask {
   void GetStartCounter(const Bytes& payload);
   float HostTime() const;
 
-  BattleListener<const Bytes&> messages_;
   engine::RoutineHandle preparation_;
   engine::RoutineHandle countdown_;
   float startTime_ = -1;
