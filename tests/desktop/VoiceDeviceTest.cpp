@@ -29,20 +29,33 @@ std::vector<int16_t> ToInt16(const std::vector<float>& in) {
   return out;
 }
 
-TEST(DesktopVoice, AStreamIsMixedBesideTheMadeUpSoundsAtItsPitchAndMutedIsSilent) {
+// The sound output with a voice source playing a stream. No device here: the test pulls as the
+// device would.
+class DesktopVoiceMixer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    output.Attach(runtime);
+    runtime.GetSystem<engine::AudioSystem>().SetStreamsPulledByOutput(true);
+    voice = runtime.CreateObject("Voice")->AddComponent<engine::AudioSource>();
+    voice->playOnAwake = false;
+    voice->PlayStream(stream);
+  }
+  // A looping tune on a source of its own.
+  engine::AudioSource* PlayMusic() {
+    auto* music = runtime.CreateObject("Music")->AddComponent<engine::AudioSource>();
+    music->clip = "MeadowTheme";
+    music->loop = true;
+    music->Play();
+    return music;
+  }
   engine::Runtime runtime;
   desktop::AudioOutput output;
-  output.Attach(runtime);
-  // No device here: the test pulls as the device would.
-  runtime.GetSystem<engine::AudioSystem>().SetStreamsPulledByOutput(true);
-  auto* voice = runtime.CreateObject("Voice")->AddComponent<engine::AudioSource>();
-  voice->playOnAwake = false;
-  auto stream = std::make_shared<engine::AudioStream>();
-  voice->PlayStream(stream);
-  auto* music = runtime.CreateObject("Music")->AddComponent<engine::AudioSource>();
-  music->clip = "MeadowTheme";
-  music->loop = true;
-  music->Play();
+  engine::AudioSource* voice = nullptr;
+  std::shared_ptr<engine::AudioStream> stream = std::make_shared<engine::AudioStream>();
+};
+
+TEST_F(DesktopVoiceMixer, AStreamIsMixedBesideTheMadeUpSoundsAtItsPitchAndMutedIsSilent) {
+  engine::AudioSource* music = PlayMusic();
   output.Sync();
   const auto voices = output.voices();
   ASSERT_EQ(voices.size(), 2u);
@@ -81,21 +94,9 @@ TEST(DesktopVoice, AStreamIsMixedBesideTheMadeUpSoundsAtItsPitchAndMutedIsSilent
   EXPECT_EQ(output.voices().size(), 1u) << "the stream voice ends with its source's stream";
 }
 
-TEST(DesktopVoice, AFullMixerGivesUpItsClipsBeforeAVoiceStream) {
-  engine::Runtime runtime;
-  desktop::AudioOutput output;
-  output.Attach(runtime);
-  runtime.GetSystem<engine::AudioSystem>().SetStreamsPulledByOutput(true);
-  auto* voice = runtime.CreateObject("Voice")->AddComponent<engine::AudioSource>();
-  voice->playOnAwake = false;
-  voice->PlayStream(std::make_shared<engine::AudioStream>());
+TEST_F(DesktopVoiceMixer, AFullMixerGivesUpItsClipsBeforeAVoiceStream) {
   // Twice as many looping clips as the mixer holds.
-  for (size_t k = 0; k < 2 * desktop::AudioOutput::kMaxVoices; ++k) {
-    auto* music = runtime.CreateObject("Music")->AddComponent<engine::AudioSource>();
-    music->clip = "MeadowTheme";
-    music->loop = true;
-    music->Play();
-  }
+  for (size_t k = 0; k < 2 * desktop::AudioOutput::kMaxVoices; ++k) PlayMusic();
   output.Sync();
   const auto voices = output.voices();
   EXPECT_EQ(voices.size(), desktop::AudioOutput::kMaxVoices);
