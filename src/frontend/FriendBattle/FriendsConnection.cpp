@@ -106,7 +106,9 @@ engine::Routine FriendsConnection::SendFriendInvitationPopup() {
   services::cloud::CloudClient* cloud = Cloud();
   CloudController* controller = CloudController::i.get();
   if (!cloud || !controller || !controller->currentInvitation) co_return;
-  QVInvitation invitation = *controller->currentInvitation;
+  // Kept by value: the controller's copy may change while the writes are out.
+  const QVInvitation sent = *controller->currentInvitation;
+  QVInvitation invitation = sent;
   invitation.receiverType = kHostCopy;
   const auto own = cloud->SetRawJson(InvitationPath(invitation.hostID), InvitationRecordJson(invitation));
   co_await engine::WaitForTask(own);
@@ -123,7 +125,7 @@ engine::Routine FriendsConnection::SendFriendInvitationPopup() {
                          std::string(services::cloud::DbErrorName(written->error())) + ")");
     if (counter) counter->object().SetActive(false);
     Say("Invitation could not be sent", engine::Color::red());
-    StartRoutine(controller->CleanInvitations(*controller->currentInvitation));
+    StartRoutine(controller->CleanInvitations(sent));
     Invoke("GoToFriendsScene", kDeclinedSeconds);
     co_return;
   }
